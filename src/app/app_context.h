@@ -1,0 +1,55 @@
+#pragma once
+
+#include "background_playback_controller.h"
+#include "qt_window_port.h"
+#include "velkaran_app.h"
+
+#include "audio_player.h"
+#include "data/desktop_audio.h"
+#include "data/player_prefs.h"
+#include "log/error_handlers.h"
+#include "log/startup_log.h"
+#include "platform/clock.h"
+#include "platform/device_info_service.h"
+#include "platform/host_channels.h"
+#include "storage/app_storage.h"
+#include "storage/secure_storage_helper.h"
+#include "storage/storage_service.h"
+#include "window/app_window.h"
+
+#include <QQmlApplicationEngine>
+
+#include <memory>
+
+// The composition root: every service exists once per process, here, and is handed down.
+class AppContext
+{
+public:
+    // dataFolder holds the store, the key file, the log file and the migration marker.
+    AppContext(QString dataFolder, std::unique_ptr<AppStorage> storage);
+
+    static QString defaultDataFolder();
+
+    QString dataFolder;
+    SystemClock clock;
+    HostChannels hostChannels;
+    StartupLog startupLog{hostChannels};
+    ErrorHandlers errorHandlers{startupLog};
+    std::unique_ptr<AppStorage> storage;
+    StorageService storageService{*storage};
+    SecureStorageHelper secureStorage{*storage};
+    DecoderPrefs decoderPrefs{secureStorage};
+    VodPlayerPrefs vodPlayerPrefs{secureStorage};
+    LivePlayerPrefs livePlayerPrefs{secureStorage, decoderPrefs};
+    CompatibilityModePrefs compatibilityModePrefs{secureStorage};
+    AvSyncPrefs avSyncPrefs{secureStorage};
+    ReconnectAttempts reconnectAttempts{storageService};
+    DesktopAudio desktopAudio{storageService};
+    QtWindowPort windowPort;
+    AppWindow appWindow{windowPort, storageService, desktopAudio};
+    AudioPlayer audioPlayer;
+    BackgroundPlaybackController backgroundPlayback;
+    DeviceInfoService deviceInfo;
+    VelkaranApp app{startupLog, appWindow};
+    QQmlApplicationEngine engine;
+};

@@ -1,0 +1,39 @@
+#include "app_context.h"
+#include "log/log_file_receiver.h"
+#include "startup_sequence.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include "build_settings.h"
+
+#include <clocale>
+
+int main(int argc, char *argv[])
+{
+    // The video surface renders libmpv through OpenGL, so Qt Quick uses it on every platform.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+
+    // 1. The interface toolkit.
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("velkaran"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velkaran Player"));
+    QGuiApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::kAppVersion));
+    std::setlocale(LC_NUMERIC, "C");
+
+    const QString dataFolder = AppContext::defaultDataFolder();
+    AppContext context(dataFolder, AppStorage::openDefault());
+
+    // This desktop's host side of "velkaran/log": a capped log file beside the store.
+    context.hostChannels.setReceiver(QString::fromLatin1(HostChannels::kLog),
+                                     LogFileReceiver(dataFolder + QStringLiteral("/velkaran.log")));
+
+    try {
+        StartupSequence(context).run();
+    } catch (...) {
+        context.errorHandlers.uncaught(std::current_exception());
+        return 1;
+    }
+    return application.exec();
+}
