@@ -1,0 +1,147 @@
+#include "api/epg_entry.h"
+
+#include "platform/clock.h"
+
+#include <QJsonValue>
+#include <QStringDecoder>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The widest range of instants the guide accepts (100,000,000 days either side of the epoch).
+constexpr qint64 kMaxEpochSeconds = 8640000000000LL;
+
+QString decodeText(const std::optional<QString> &value)
+{
+    if (!value || value->isEmpty())
+        return QString();
+    const auto decoded = QByteArray::fromBase64Encoding(value->toLatin1(), QByteArray::Base64Encoding
+                                                                            | QByteArray::AbortOnBase64DecodingErrors);
+    // Non-Latin-1 input cannot be Base64; toLatin1 would have replaced it with '?', which fails too.
+    if (!decoded || std::any_of(value->cbegin(), value->cend(), [](QChar c) { return c.unicode() > 0x7f; }))
+        return *value;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(*decoded);
+    if (utf8.hasError())
+        return *value;
+    return text;
+}
+
+// nullopt: outside the representable range (fails the request).
+std::optional<QDateTime> readTime(const std::optional<QString> &value, const QDateTime &now)
+{
+    if (!value)
+        return now;
+    const QString text = value->trimmed();
+    bool isInteger = false;
+    const qint64 seconds = text.toLongLong(&isInteger);
+    if (isInteger) {
+        if (seconds > kMaxEpochSeconds || seconds < -kMaxEpochSeconds)
+            return std::nullopt;
+        return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
+    }
+    QString iso = text;
+    if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
+        iso[10] = QLatin1Char('T');
+    QDateTime parsed = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        return now;
+    return parsed.toLocalTime();
+}
+
+QString textForm(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (std::trunc(d) == d && std::abs(d) < 9.2e18)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 17);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return QString();
+    }
+}
+
+std::optional<QString> field(const QJsonObject &map, const char *key)
+{
+    const QJsonValue value = map.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return textForm(value);
+}
+
+} // namespace
+
+std::optional<EpgEntry> EpgEntry::fromText(const std::optional<QString> &title,
+                                           const std::optional<QString> &description,
+                                           const std::optional<QString> &start,
+                                           const std::optional<QString> &stop, const QDateTime &now)
+{
+    const auto startTime = readTime(start, now);
+    const auto stopTime = readTime(stop, now);
+    if (!startTime || !stopTime)
+        return std::nullopt;
+    return EpgEntry{decodeText(title), decodeText(description), *startTime, *stopTime};
+}
+
+std::optional<EpgEntry> EpgEntry::fromJson(const QJsonObject &map, const QDateTime &now)
+{
+    auto start = field(map, "start_timestamp");
+    if (!start)
+        start = field(map, "start");
+    auto stop = field(map, "stop_timestamp");
+    if (!stop)
+        stop = field(map, "stop");
+    return fromText(field(map, "title"), field(map, "description"), start, stop, now);
+}
+
+QString EpgEntry::timeRange() const
+{
+    const QString format = QStringLiteral("HH:mm");
+    return start.toLocalTime().toString(format) + QStringLiteral(" - ") + stop.toLocalTime().toString(format);
+}
+
+bool EpgEntry::isCurrent(const QDateTime &now) const
+{
+    return now > start && now < stop;
+}
+
+bool EpgEntry::isPast(const QDateTime &now) const
+{
+    return now > stop;
+}
+
+double EpgEntry::progress(const QDateTime &now) const
+{
+    if (now < start)
+        return 0.0;
+    if (now > stop)
+        return 1.0;
+    const qint64 total = start.secsTo(stop);
+    if (total <= 0)
+        return 1.0;
+    return std::clamp(static_cast<double>(start.secsTo(now)) / static_cast<double>(total), 0.0, 1.0);
+}
+
+bool EpgEntry::isCurrent(const Clock &clock) const
+{
+    return isCurrent(clock.now());
+}
+
+bool EpgEntry::isPast(const Clock &clock) const
+{
+    return isPast(clock.now());
+}
+
+double EpgEntry::progress(const Clock &clock) const
+{
+    return progress(clock.now());
+}

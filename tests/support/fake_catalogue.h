@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+
+// What a fake provider serves: the catalogue lists exactly as the player API sends them (JSON
+// items with the API's keys; numbers sometimes as strings, as real servers do), the details of
+// series and movies by id, and the account. Guide listings are generated at request time around the
+// real current time for every live channel (hourly programmes, Base64 titles, seven days back for
+// channels with tv_archive, one day ahead for all).
+struct FakeCatalogue
+{
+    QJsonArray liveCategories;
+    QJsonArray liveStreams;
+    QJsonArray vodCategories;
+    QJsonArray vodStreams;
+    QJsonArray seriesCategories;
+    QJsonArray series;
+    QHash<qint64, QJsonObject> seriesInfo; // series_id -> whole "get_series_info" answer
+    QHash<qint64, QJsonObject> vodInfo;    // vod_id -> whole "get_vod_info" answer
+
+    // "user_info" of the account call; exp_date is written as now + expiresInDays (Unix seconds, as
+    // text) unless expiresInDays is negative past -100000 (then null).
+    QString status = QStringLiteral("Active");
+    int expiresInDays = 30;
+    int maxConnections = 2;
+    bool isTrial = false;
+
+    // Stream ids whose live stream is audio only (radio).
+    QSet<qint64> radioStreams;
+
+    // The small catalogue tests use (ids and names below are stable):
+    //  live categories "1" Notícias, "2" Desporto, "3" Rádio; channels 101 "RTP 1" (archive),
+    //  102 "SIC" (archive), 103 "Sport TV" (stream_id and category_id as numbers), 104 "Rádio
+    //  Comercial" (radio, category "3"); vod categories "10" Ação, "11" Comédia; movies 201..204
+    //  (201 mkv with " MKV " extension, 202 avi, 203 without extension, 204 added now); series
+    //  categories "20" Drama; series 301 "A Casa" (seasons "1", "2", "10"), 302 "Sem Data"
+    //  (no last_modified); vod info for 201 and 202.
+    static FakeCatalogue fixture();
+
+    // A believable catalogue of the given size with posters and logos served by the provider
+    // itself under baseUrl + "/images/...".
+    static FakeCatalogue demo(const QString &baseUrl, int channels = 300, int movies = 2000, int seriesCount = 300);
+};
