@@ -1,0 +1,84 @@
+#include "data/user_data_json.h"
+
+#include "storage/secure_storage_helper.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QVariant>
+
+namespace UserDataJson {
+
+std::optional<QString> read(SecureStorageHelper &store, const QString &key)
+{
+    try {
+        return store.safeRead(key);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+bool isInteger(const QJsonValue &value)
+{
+    // Qt keeps integer literals as qint64 and everything else as double.
+    return value.isDouble() && value.toVariant().typeId() == QMetaType::LongLong;
+}
+
+static qint64 idFromValue(const QJsonValue &value)
+{
+    if (isInteger(value))
+        return value.toInteger();
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 id = value.toString().toLongLong(&ok, 10);
+        return ok ? id : 0;
+    }
+    // Fractions, booleans, null, arrays and objects have no decimal-integer text form.
+    return 0;
+}
+
+QList<qint64> readIdList(SecureStorageHelper &store, const QString &key)
+{
+    return parseIdList(read(store, key));
+}
+
+void toggleId(SecureStorageHelper &store, const QString &key, qint64 id)
+{
+    std::optional<QString> raw;
+    try {
+        raw = store.safeRead(key);
+    } catch (const std::exception &) {
+        return;
+    }
+    QList<qint64> ids = parseIdList(raw);
+    const qsizetype at = ids.indexOf(id);
+    if (at >= 0)
+        ids.removeAt(at);
+    else
+        ids.append(id);
+    store.safeWrite(key, encodeIdList(ids));
+}
+
+QList<qint64> parseIdList(const std::optional<QString> &raw)
+{
+    if (!raw)
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(raw->toUtf8());
+    if (!doc.isArray())
+        return {};
+    const QJsonArray array = doc.array();
+    QList<qint64> ids;
+    ids.reserve(array.size());
+    for (const QJsonValue &value : array)
+        ids.append(idFromValue(value));
+    return ids;
+}
+
+QString encodeIdList(const QList<qint64> &ids)
+{
+    QJsonArray array;
+    for (qint64 id : ids)
+        array.append(id);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+} // namespace UserDataJson

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Clock;
+class SecureStorageHelper;
+
+enum class WatchItemType { movie, episode };
+
+// One movie or episode the user has been watching.
+struct WatchHistoryItem
+{
+    QString id;
+    QString title;
+    QString subtitle;
+    QString imageUrl;
+    qint64 positionSeconds = 0;
+    qint64 durationSeconds = 0;
+    WatchItemType type = WatchItemType::movie;
+    qint64 lastWatched = 0; // ms since the Unix epoch
+    QString streamUrl;
+
+    double progress() const;
+    bool isCompleted() const { return progress() > 0.95; }
+    bool hasProgress() const
+    {
+        const double p = progress();
+        return p > 0.05 && p <= 0.95;
+    }
+    // 05m09s under an hour, 1h02m from an hour on.
+    QString progressLabel() const;
+
+    bool operator==(const WatchHistoryItem &) const = default;
+};
+
+// Series id, season text and episode number joined by "_": 12_1_5.
+QString episodeHistoryId(qint64 seriesId, const QString &season, qint64 episodeNum);
+
+// The history of started movies and episodes, one JSON array under "velkaran_watch_history",
+// newest first, at most 50 entries. Nothing is kept in memory; every call reads the store.
+//
+// Every call runs to its end without waiting (the store is synchronous), so two saves on the
+// interface thread can never interleave their read-change-write: overlapping saves are serialised
+// by construction and neither is lost.
+class WatchHistoryService
+{
+public:
+    static constexpr const char *kKey = "velkaran_watch_history";
+    static constexpr int kMaxEntries = 50;
+
+    using LogSink = std::function<void(const QString &)>;
+
+    // log receives the "WatchHistory..." lines (the console by default).
+    WatchHistoryService(SecureStorageHelper &store, const Clock &clock, LogSink log = {});
+
+    // Sorted by lastWatched, newest first; empty when the stored value cannot be read whole.
+    QList<WatchHistoryItem> getHistory() const;
+    std::optional<WatchHistoryItem> getItem(const QString &id) const;
+    void saveProgress(const QString &id, const QString &title, const QString &subtitle,
+                      const QString &imageUrl, qint64 positionSeconds, qint64 durationSeconds,
+                      WatchItemType type, const QString &streamUrl);
+    void clearHistory();
+
+    static QList<WatchHistoryItem> parseHistory(const std::optional<QString> &raw);
+
+private:
+    void log(const QString &line) const;
+
+    SecureStorageHelper &m_store;
+    const Clock &m_clock;
+    LogSink m_log;
+};

@@ -1,0 +1,274 @@
+#include "data_fixture.h"
+
+#include "data/watch_history_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+const QString kKey = QString::fromLatin1(WatchHistoryService::kKey);
+
+struct History
+{
+    DataFixture f;
+    QStringList lines;
+    WatchHistoryService service{*f.helper, f.clock, [this](const QString &l) { lines.append(l); }};
+
+    void save(const QString &id, qint64 pos, qint64 dur, WatchItemType type = WatchItemType::movie)
+    {
+        service.saveProgress(id, QStringLiteral("Title ") + id, {}, {}, pos, dur, type,
+                             QStringLiteral("http://h/movie/u/p/") + id + QStringLiteral(".mp4"));
+    }
+    QStringList ids() const
+    {
+        QStringList out;
+        for (const WatchHistoryItem &item : service.getHistory())
+            out.append(item.id);
+        return out;
+    }
+};
+} // namespace
+
+class TestWatchHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveKeepsOrRemoves_data()
+    {
+        QTest::addColumn<qint64>("pos");
+        QTest::addColumn<qint64>("dur");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<bool>("hasProgress");
+        QTest::addColumn<QString>("saveLine");
+
+        QTest::newRow("90% kept") << qint64(540) << qint64(600) << true << true
+                                  << "WatchHistory.save: Title 1 pos=540 dur=600 progress=0.90";
+        QTest::newRow("96.7% removed") << qint64(580) << qint64(600) << false << false
+                                       << "WatchHistory.save: Title 1 pos=580 dur=600 progress=0.97";
+        QTest::newRow("exactly 95% kept") << qint64(570) << qint64(600) << true << true
+                                          << "WatchHistory.save: Title 1 pos=570 dur=600 progress=0.95";
+        QTest::newRow("duration 0 kept") << qint64(120) << qint64(0) << true << false
+                                         << "WatchHistory.save: Title 1 pos=120 dur=0 progress=0.00";
+        QTest::newRow("5% only") << qint64(30) << qint64(600) << true << false
+                                 << "WatchHistory.save: Title 1 pos=30 dur=600 progress=0.05";
+        QTest::newRow("beyond the end") << qint64(700) << qint64(600) << false << false
+                                        << "WatchHistory.save: Title 1 pos=700 dur=600 progress=1.00";
+    }
+    void saveKeepsOrRemoves()
+    {
+        QFETCH(qint64, pos);
+        QFETCH(qint64, dur);
+        QFETCH(bool, kept);
+        QFETCH(bool, hasProgress);
+        QFETCH(QString, saveLine);
+
+        History h;
+        h.save(QStringLiteral("1"), 10, 600); // an earlier save of the same movie
+        h.lines.clear();
+        h.save(QStringLiteral("1"), pos, dur);
+
+        const auto item = h.service.getItem(QStringLiteral("1"));
+        QCOMPARE(item.has_value(), kept);
+        QCOMPARE(h.lines.value(0), saveLine);
+        if (kept) {
+            QCOMPARE(item->hasProgress(), hasProgress);
+            QCOMPARE(item->positionSeconds, pos);
+            QCOMPARE(h.lines.value(1), QStringLiteral("WatchHistory: guardado! total=1"));
+        } else {
+            QCOMPARE(h.lines.value(1), QStringLiteral("WatchHistory: completado, a remover"));
+            QCOMPARE(h.f.raw(kKey), QStringLiteral("[]"));
+        }
+        QCOMPARE(h.lines.size(), 2);
+    }
+
+    void storedFormat()
+    {
+        History h;
+        h.service.saveProgress(QStringLiteral("12_1_5"), QStringLiteral("Série"), QStringLiteral("T1 E5"),
+                               QStringLiteral("http://img/c.jpg"), 300, 1500, WatchItemType::episode,
+                               QStringLiteral("http://h/series/u/p/99.mkv"));
+        const QJsonArray array = QJsonDocument::fromJson(h.f.raw(kKey)->toUtf8()).array();
+        QCOMPARE(array.size(), 1);
+        const QJsonObject expected{{"id", "12_1_5"},
+                                   {"title", "Série"},
+                                   {"subtitle", "T1 E5"},
+                                   {"imageUrl", "http://img/c.jpg"},
+                                   {"positionSeconds", 300},
+                                   {"durationSeconds", 1500},
+                                   {"type", "episode"},
+                                   {"lastWatched", 1'700'000'000'123LL},
+                                   {"streamUrl", "http://h/series/u/p/99.mkv"}};
+        QCOMPARE(array.first().toObject(), expected);
+
+        // And it reads back the same after a restart.
+        h.f.restart();
+        WatchHistoryService again(*h.f.helper, h.f.clock, [](const QString &) {});
+        const auto item = again.getItem(QStringLiteral("12_1_5"));
+        QVERIFY(item);
+        QCOMPARE(item->type, WatchItemType::episode);
+        QCOMPARE(item->lastWatched, 1'700'000'000'123LL);
+        QCOMPARE(item->subtitle, QStringLiteral("T1 E5"));
+    }
+
+    void capAndMoveToFront()
+    {
+        History h;
+        for (int i = 1; i <= 51; ++i) {
+            h.save(QString::number(i), 60, 600);
+            h.f.clock.advanceMs(1000);
+        }
+        QStringList ids = h.ids();
+        QCOMPARE(ids.size(), 50);
+        QCOMPARE(ids.first(), QStringLiteral("51"));
+        QVERIFY(!ids.contains(QStringLiteral("1"))); // saved least recently
+        QCOMPARE(h.lines.last(), QStringLiteral("WatchHistory: guardado! total=50"));
+
+        // Re-saving an existing id moves it to the front instead of adding it again.
+        h.save(QStringLiteral("10"), 120, 600);
+        ids = h.ids();
+        QCOMPARE(ids.size(), 50);
+        QCOMPARE(ids.first(), QStringLiteral("10"));
+        QCOMPARE(ids.count(QStringLiteral("10")), 1);
+        QCOMPARE(h.service.getItem(QStringLiteral("10"))->positionSeconds, 120);
+    }
+
+    // The periodic save and the closing save of one screen, and a save from another screen in
+    // between: each is a whole read-change-write, so nothing is lost.
+    void consecutiveSavesKeepBoth()
+    {
+        History h;
+        h.save(QStringLiteral("7"), 100, 600);
+        h.save(QStringLiteral("12_1_5"), 50, 1200, WatchItemType::episode);
+        h.save(QStringLiteral("7"), 105, 600);
+        QCOMPARE(h.ids().size(), 2);
+        QCOMPARE(h.service.getItem(QStringLiteral("7"))->positionSeconds, 105);
+        QCOMPARE(h.service.getItem(QStringLiteral("12_1_5"))->positionSeconds, 50);
+    }
+
+    void progressLabel_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("0") << qint64(0) << "00m00s";
+        QTest::newRow("5m09s") << qint64(309) << "05m09s";
+        QTest::newRow("9m") << qint64(540) << "09m00s";
+        QTest::newRow("59m59s") << qint64(3599) << "59m59s";
+        QTest::newRow("1h") << qint64(3600) << "1h00m";
+        QTest::newRow("1h02m") << qint64(3725) << "1h02m";
+        QTest::newRow("1h05m") << qint64(3900) << "1h05m";
+        QTest::newRow("12h") << qint64(43200 + 59) << "12h00m";
+    }
+    void progressLabel()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, label);
+        WatchHistoryItem item;
+        item.positionSeconds = seconds;
+        QCOMPARE(item.progressLabel(), label);
+    }
+
+    void storedTexts_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<bool>("firstIsEpisode");
+        QTest::addColumn<qint64>("firstLastWatched");
+
+        const QStringList none;
+        QTest::newRow("not JSON") << "{oops" << none << false << qint64(0);
+        QTest::newRow("object") << R"({"id":"1"})" << none << false << qint64(0);
+        QTest::newRow("number") << "42" << none << false << qint64(0);
+        QTest::newRow("empty text") << "" << none << false << qint64(0);
+        QTest::newRow("array of numbers") << "[1,2]" << none << false << qint64(0);
+        QTest::newRow("text in number field") << R"([{"id":"1","positionSeconds":"10"}])" << none << false << qint64(0);
+        QTest::newRow("fraction") << R"([{"id":"1","durationSeconds":10.5}])" << none << false << qint64(0);
+        QTest::newRow("boolean in number field") << R"([{"id":"1","lastWatched":true}])" << none << false << qint64(0);
+        QTest::newRow("one bad among good")
+            << R"([{"id":"1"},{"id":"2","positionSeconds":"x"}])" << none << false << qint64(0);
+        QTest::newRow("minimal entry: movie at the epoch") << R"([{"id":"1"}])" << QStringList{"1"} << false << qint64(0);
+        QTest::newRow("number id, null field, episode")
+            << R"([{"id":7,"type":"episode","positionSeconds":null}])" << QStringList{"7"} << true << qint64(0);
+        QTest::newRow("unknown type reads movie") << R"([{"id":"1","type":"Episode"}])" << QStringList{"1"} << false
+                                                  << qint64(0);
+        QTest::newRow("sorted newest first")
+            << R"([{"id":"a","lastWatched":5},{"id":"b","lastWatched":9},{"id":"c","lastWatched":7}])"
+            << QStringList{"b", "c", "a"} << false << qint64(9);
+    }
+    void storedTexts()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, ids);
+        QFETCH(bool, firstIsEpisode);
+        QFETCH(qint64, firstLastWatched);
+
+        History h;
+        h.f.storeRaw(kKey, stored);
+        WatchHistoryService service(*h.f.helper, h.f.clock, [](const QString &) {});
+        const QList<WatchHistoryItem> items = service.getHistory();
+        QStringList got;
+        for (const auto &item : items)
+            got.append(item.id);
+        QCOMPARE(got, ids);
+        if (!items.isEmpty()) {
+            QCOMPARE(items.first().type == WatchItemType::episode, firstIsEpisode);
+            QCOMPARE(items.first().lastWatched, firstLastWatched);
+        }
+
+        // A save over an unreadable value starts a fresh list and never raises.
+        service.saveProgress(QStringLiteral("new"), QStringLiteral("T"), {}, {}, 10, 100, WatchItemType::movie, {});
+        QCOMPARE(service.getHistory().first().id, QStringLiteral("new"));
+        QCOMPARE(service.getHistory().size(), ids.size() + 1);
+    }
+
+    void getItemAndClear()
+    {
+        History h;
+        h.save(QStringLiteral("1"), 60, 600);
+        h.save(QStringLiteral("2"), 60, 600);
+        QVERIFY(!h.service.getItem(QStringLiteral("3")));
+        QCOMPARE(h.service.getItem(QStringLiteral("2"))->title, QStringLiteral("Title 2"));
+        h.service.clearHistory();
+        QCOMPARE(h.f.raw(kKey), QStringLiteral("[]"));
+        QVERIFY(h.service.getHistory().isEmpty());
+        QVERIFY(!h.service.getItem(QStringLiteral("1")));
+    }
+
+    // A store that cannot be read must not lead a save to replace the history by one entry.
+    void storeFailures()
+    {
+        History h;
+        h.save(QStringLiteral("1"), 60, 600);
+        h.save(QStringLiteral("2"), 60, 600);
+        const QString before = *h.f.raw(kKey);
+
+        h.f.restart();
+        WatchHistoryService fresh(*h.f.helper, h.f.clock, [&h](const QString &l) { h.lines.append(l); });
+        h.f.flaky->failReads = true;
+        h.lines.clear();
+        QVERIFY(fresh.getHistory().isEmpty());
+        QVERIFY(!fresh.getItem(QStringLiteral("1")));
+        fresh.saveProgress(QStringLiteral("3"), QStringLiteral("T"), {}, {}, 10, 100, WatchItemType::movie, {});
+        QCOMPARE(h.lines.size(), 1);
+        QVERIFY(h.lines.first().startsWith(QStringLiteral("WatchHistory ERROR: ")));
+        h.f.flaky->failReads = false;
+        QCOMPARE(*h.f.raw(kKey), before);
+
+        // A failed write does not raise, and this run still sees what was saved.
+        h.f.flaky->failWrites = true;
+        fresh.saveProgress(QStringLiteral("3"), QStringLiteral("T"), {}, {}, 10, 100, WatchItemType::movie, {});
+        QCOMPARE(fresh.getHistory().size(), 3);
+        QCOMPARE(*h.f.raw(kKey), before);
+    }
+
+    void episodeId()
+    {
+        QCOMPARE(episodeHistoryId(12, QStringLiteral("1"), 5), QStringLiteral("12_1_5"));
+        QCOMPARE(episodeHistoryId(3, QStringLiteral("S1"), 10), QStringLiteral("3_S1_10"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWatchHistory)
+#include "test_watch_history.moc"
