@@ -1,0 +1,86 @@
+#include "api/http_fetch.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <memory>
+
+namespace HttpFetch {
+
+QUrl withQuery(const QString &base, const QList<std::pair<QString, QString>> &items)
+{
+    QUrl url(base);
+    QByteArray query;
+    for (const auto &[key, value] : items) {
+        if (!query.isEmpty())
+            query.append('&');
+        query.append(QUrl::toPercentEncoding(key));
+        query.append('=');
+        query.append(QUrl::toPercentEncoding(value));
+    }
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
+bool isJsonContentType(const QByteArray &contentType)
+{
+    const QByteArray mime = contentType.split(';').value(0).trimmed().toLower();
+    return mime == "application/json" || mime == "text/json" || mime.endsWith("+json");
+}
+
+QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Options options)
+{
+    Result result;
+    if (!network || !url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        co_return result;
+
+    QNetworkRequest request(url);
+    if (options.receiveLimit.count() > 0)
+        request.setTransferTimeout(int(options.receiveLimit.count()));
+    for (const auto &[name, value] : options.headers)
+        request.setRawHeader(name, value);
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(network->get(request),
+                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    QNetworkReply *raw = reply.get();
+    auto tooBig = std::make_shared<bool>(false);
+    const qint64 maxBytes = options.maxBodyBytes;
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, tooBig, maxBytes](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes) {
+            *tooBig = true;
+            raw->abort();
+        }
+    });
+    if (options.connectLimit.count() > 0) {
+        auto sent = std::make_shared<bool>(false);
+        QObject::connect(raw, &QNetworkReply::requestSent, raw, [sent] { *sent = true; });
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [sent] { *sent = true; });
+        QTimer::singleShot(options.connectLimit, raw, [raw, sent] {
+            if (!*sent && raw->isRunning())
+                raw->abort();
+        });
+    }
+
+    if (raw->isRunning())
+        co_await raw;
+
+    const int error = raw->error();
+    const bool transportFailure = (error >= 1 && error <= 199) || *tooBig;
+    result.status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.answered = !transportFailure && result.status > 0;
+    result.ok = result.answered && result.status >= 200 && result.status <= 299;
+    if (!result.answered)
+        co_return result;
+    result.json = isJsonContentType(raw->rawHeader("Content-Type"));
+    bool known = false;
+    const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    result.declaredLength = known ? length : -1;
+    result.body = raw->readAll();
+    co_return result;
+}
+
+} // namespace HttpFetch

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <utility>
+
+class QNetworkAccessManager;
+
+// One GET with the limits the API and portal clients share. Never throws.
+namespace HttpFetch {
+
+struct Options
+{
+    std::chrono::milliseconds receiveLimit{0}; // wait for the first byte and every pause; 0 = none
+    std::chrono::milliseconds connectLimit{0}; // until the request is sent; 0 = none
+    qint64 maxBodyBytes = 512LL * 1024 * 1024; // a longer body is abandoned (a failure)
+    QList<std::pair<QByteArray, QByteArray>> headers;
+};
+
+struct Result
+{
+    bool answered = false; // a status line arrived and the body was received whole
+    bool ok = false;       // answered with a status from 200 to 299
+    int status = 0;
+    bool json = false; // declared "application/json", "text/json" or "...+json"
+    qint64 declaredLength = -1;
+    QByteArray body;
+};
+
+// base + "?" + the items in this order, each value percent-encoded (so "+", "&" and "=" in a
+// password reach the server as they are).
+QUrl withQuery(const QString &base, const QList<std::pair<QString, QString>> &items);
+
+bool isJsonContentType(const QByteArray &contentType);
+
+QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Options options);
+
+} // namespace HttpFetch

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "api/epg_entry.h"
+#include "api/records.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+
+#include <optional>
+
+// Decoding of player API bodies (simdjson on-demand) into records. Pure functions, safe on any
+// thread. std::nullopt means the body is not valid JSON (the request counts as failed); a valid
+// body of another shape gives the operation's empty result.
+namespace XtreamDecode {
+
+// Nesting deeper than this is refused as invalid (the decoder never recurses deeper).
+inline constexpr int kMaxDepth = 256;
+
+// A JSON array of objects -> records in array order (movies sorted by `added` and series by
+// `last_modified`, largest first). Any other shape at the top or item level: an empty list.
+template<typename Record>
+std::optional<QList<Record>> list(const QByteArray &body);
+
+// Whether the body is syntactically valid JSON (used for bodies of another shape).
+bool isValidJson(const QByteArray &body);
+
+// get_series_info: nullopt on invalid JSON or any shape failure of the rules (-> SeriesDetail::empty).
+std::optional<SeriesDetail> seriesDetail(const QByteArray &body);
+// get_vod_info: nullopt on failure.
+std::optional<VodInfo> vodInfo(const QByteArray &body);
+
+// The call without action.
+struct Account
+{
+    bool valid = false;           // valid JSON
+    bool isObject = false;        // the body is an object
+    bool userInfoObject = false;  // its "user_info" is an object
+    bool userInfoPresent = false; // "user_info" present and not null
+    AccountInfo info;             // when userInfoObject
+};
+Account account(const QByteArray &body);
+
+// Guide answers.
+struct Epg
+{
+    bool valid = false;       // valid JSON
+    bool isObject = false;
+    bool listingsList = false; // "epg_listings" is a list
+    bool failed = false;       // an element was not an object or a time was out of range
+    QList<EpgEntry> entries;
+};
+Epg epg(const QByteArray &body, const QDateTime &now);
+
+} // namespace XtreamDecode

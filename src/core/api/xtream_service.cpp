@@ -1,0 +1,307 @@
+#include "api/xtream_service.h"
+
+#include "api/http_fetch.h"
+#include "api/xtream_decode.h"
+#include "platform/clock.h"
+#include "storage/storage_service.h"
+
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+
+namespace {
+
+template<typename Record>
+struct ListAction;
+template<>
+struct ListAction<LiveCategory>
+{
+    static constexpr const char *name = "get_live_categories";
+};
+template<>
+struct ListAction<LiveChannel>
+{
+    static constexpr const char *name = "get_live_streams";
+};
+template<>
+struct ListAction<VodCategory>
+{
+    static constexpr const char *name = "get_vod_categories";
+};
+template<>
+struct ListAction<VodStream>
+{
+    static constexpr const char *name = "get_vod_streams";
+};
+template<>
+struct ListAction<SeriesCategory>
+{
+    static constexpr const char *name = "get_series_categories";
+};
+template<>
+struct ListAction<SeriesStream>
+{
+    static constexpr const char *name = "get_series";
+};
+
+// Runs a decoder in place for small bodies and on the thread pool for big ones.
+template<typename Fn>
+auto decodeBody(const HttpFetch::Result &response, qint64 threshold, Fn fn) -> QCoro::Task<decltype(fn())>
+{
+    if (std::max(response.declaredLength, qint64(response.body.size())) < threshold)
+        co_return fn();
+    co_return co_await QtConcurrent::run(std::move(fn));
+}
+
+} // namespace
+
+struct XtreamService::Response : HttpFetch::Result
+{
+};
+
+XtreamService::XtreamService(StorageService &storage, const Clock &clock, QObject *parent)
+    : XtreamService(storage, clock, Limits{}, parent)
+{
+}
+
+XtreamService::XtreamService(StorageService &storage, const Clock &clock, Limits limits, QObject *parent)
+    : QObject(parent), m_storage(storage), m_clock(clock), m_limits(limits)
+{
+}
+
+XtreamService::~XtreamService() = default;
+
+XtreamCredentials XtreamService::credentials() const
+{
+    try {
+        const auto map = m_storage.getCredentials();
+        return {map.value(QStringLiteral("server")), map.value(QStringLiteral("username")),
+                map.value(QStringLiteral("password"))};
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void XtreamService::clearCache()
+{
+    m_cache.clear();
+}
+
+QCoro::Task<XtreamService::Response> XtreamService::request(XtreamCredentials line, QUrlQuery extra,
+                                                            std::chrono::milliseconds limit)
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QList<std::pair<QString, QString>> query{{QStringLiteral("username"), line.username},
+                                             {QStringLiteral("password"), line.password}};
+    for (const auto &item : extra.queryItems(QUrl::FullyDecoded))
+        query.append({item.first, item.second});
+    const QUrl url = HttpFetch::withQuery(line.server + QStringLiteral("/player_api.php"), query);
+
+    HttpFetch::Options options;
+    options.receiveLimit = limit;
+    options.maxBodyBytes = m_limits.maxBodyBytes;
+    QPointer<QNetworkAccessManager> network = m_network;
+    Response response;
+    static_cast<HttpFetch::Result &>(response) = co_await HttpFetch::get(network, url, options);
+    co_return response;
+}
+
+template<typename Record>
+QCoro::Task<QList<Record>> XtreamService::fetchWithCache(QString action)
+{
+    const XtreamCredentials line = credentials();
+    const QString key = line.server + QLatin1Char('\n') + action;
+    const auto cached = m_cache.constFind(key);
+    if (cached != m_cache.constEnd()) {
+        const qint64 ageMinutes = cached->fetchedAt.secsTo(m_clock.now()) / 60;
+        if (ageMinutes < m_limits.cacheLifetime.count())
+            co_return *std::static_pointer_cast<const QList<Record>>(cached->list);
+    }
+
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("action"), action);
+    QPointer<XtreamService> self(this);
+    const Response response = co_await request(line, query, m_limits.list);
+    if (!self || !response.ok)
+        co_return {};
+
+    std::optional<QList<Record>> decoded;
+    if (response.json) {
+        decoded = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+                                      [body = response.body] { return XtreamDecode::list<Record>(body); });
+        if (!self || !decoded)
+            co_return {}; // not JSON after all: a failed request, not cached
+    } else {
+        decoded = QList<Record>(); // plain text is a body of another shape
+    }
+    m_cache.insert(key, CacheEntry{std::make_shared<const QList<Record>>(*decoded), m_clock.now()});
+    co_return *decoded;
+}
+
+QCoro::Task<QList<LiveCategory>> XtreamService::getLiveCategories()
+{
+    return fetchWithCache<LiveCategory>(QLatin1String(ListAction<LiveCategory>::name));
+}
+
+QCoro::Task<QList<LiveChannel>> XtreamService::getLiveChannels()
+{
+    return fetchWithCache<LiveChannel>(QLatin1String(ListAction<LiveChannel>::name));
+}
+
+QCoro::Task<QList<VodCategory>> XtreamService::getVodCategories()
+{
+    return fetchWithCache<VodCategory>(QLatin1String(ListAction<VodCategory>::name));
+}
+
+QCoro::Task<QList<VodStream>> XtreamService::getMovies()
+{
+    return fetchWithCache<VodStream>(QLatin1String(ListAction<VodStream>::name));
+}
+
+QCoro::Task<QList<SeriesCategory>> XtreamService::getSeriesCategories()
+{
+    return fetchWithCache<SeriesCategory>(QLatin1String(ListAction<SeriesCategory>::name));
+}
+
+QCoro::Task<QList<SeriesStream>> XtreamService::getSeries()
+{
+    return fetchWithCache<SeriesStream>(QLatin1String(ListAction<SeriesStream>::name));
+}
+
+QCoro::Task<SeriesDetail> XtreamService::getSeriesDetail(qint64 seriesId)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_series_info"));
+    query.addQueryItem(QStringLiteral("series_id"), QString::number(seriesId));
+    QPointer<XtreamService> self(this);
+    const Response response = co_await request(credentials(), query, m_limits.seriesInfo);
+    if (!self || !response.ok || !response.json)
+        co_return SeriesDetail::empty();
+    const auto detail = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+                                            [body = response.body] { return XtreamDecode::seriesDetail(body); });
+    co_return detail.value_or(SeriesDetail::empty());
+}
+
+QCoro::Task<std::optional<VodInfo>> XtreamService::getVodInfo(qint64 vodId)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_vod_info"));
+    query.addQueryItem(QStringLiteral("vod_id"), QString::number(vodId));
+    QPointer<XtreamService> self(this);
+    const Response response = co_await request(credentials(), query, m_limits.vodInfo);
+    if (!self || !response.ok || !response.json)
+        co_return std::nullopt;
+    co_return co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+                                  [body = response.body] { return XtreamDecode::vodInfo(body); });
+}
+
+QCoro::Task<std::optional<AccountInfo>> XtreamService::getAccountInfo()
+{
+    const XtreamCredentials line = credentials();
+    if (line.server.isEmpty())
+        co_return std::nullopt;
+    QPointer<XtreamService> self(this);
+    const Response response = co_await request(line, QUrlQuery(), m_limits.accountInfo);
+    if (!self || !response.ok || !response.json)
+        co_return std::nullopt;
+    const auto account = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+                                             [body = response.body] { return XtreamDecode::account(body); });
+    if (!account.userInfoObject)
+        co_return std::nullopt;
+    co_return account.info;
+}
+
+QCoro::Task<CredentialsCheck> XtreamService::validateCredentials()
+{
+    XtreamCredentials line;
+    try {
+        const auto map = m_storage.getCredentials();
+        line = {map.value(QStringLiteral("server")), map.value(QStringLiteral("username")),
+                map.value(QStringLiteral("password"))};
+    } catch (const std::exception &) {
+        // An unreadable store says nothing about the line itself.
+        co_return CredentialsCheck::networkError;
+    }
+    if (line.hasEmptyField())
+        co_return CredentialsCheck::invalid;
+    QPointer<XtreamService> self(this);
+    const Response response = co_await request(line, QUrlQuery(), m_limits.validate);
+    if (!self || !response.ok || !response.json)
+        co_return CredentialsCheck::networkError;
+    const auto account = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+                                             [body = response.body] { return XtreamDecode::account(body); });
+    if (!account.userInfoObject)
+        co_return CredentialsCheck::networkError;
+    co_return account.info.isAuthenticated() ? CredentialsCheck::ok : CredentialsCheck::invalid;
+}
+
+QCoro::Task<QList<EpgEntry>> XtreamService::epgRequest(XtreamCredentials line, QString action, qint64 streamId,
+                                                       int limit, std::chrono::milliseconds timeout, bool *hadListings)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("action"), action);
+    query.addQueryItem(QStringLiteral("stream_id"), QString::number(streamId));
+    if (limit > 0)
+        query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
+    QPointer<XtreamService> self(this);
+    const Response response = co_await request(line, query, timeout);
+    if (!self || !response.ok || !response.json)
+        co_return {};
+    const QDateTime now = m_clock.now();
+    const auto epg = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+                                         [body = response.body, now] { return XtreamDecode::epg(body, now); });
+    if (!self || !epg.valid || !epg.isObject || epg.failed)
+        co_return {};
+    // The caller's fallback needs to know that a successful answer had no listings.
+    if (hadListings)
+        *hadListings = epg.listingsList && !epg.entries.isEmpty();
+    co_return epg.listingsList ? epg.entries : QList<EpgEntry>();
+}
+
+QCoro::Task<QList<EpgEntry>> XtreamService::getShortEpg(qint64 streamId)
+{
+    co_return co_await epgRequest(credentials(), QStringLiteral("get_short_epg"), streamId, 2, m_limits.shortEpg,
+                                  nullptr);
+}
+
+QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId)
+{
+    const XtreamCredentials line = credentials();
+    QPointer<XtreamService> self(this);
+    bool answered = false;
+    bool hadListings = false;
+    QList<EpgEntry> entries;
+    {
+        // hadListings stays false on failure; answered tells a success apart.
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_simple_data_table"));
+        query.addQueryItem(QStringLiteral("stream_id"), QString::number(streamId));
+        const Response response = co_await request(line, query, m_limits.fullEpg);
+        if (!self || !response.ok || !response.json)
+            co_return {};
+        const QDateTime now = m_clock.now();
+        const auto epg = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+                                             [body = response.body, now] { return XtreamDecode::epg(body, now); });
+        if (!self || !epg.valid || epg.failed)
+            co_return {};
+        answered = epg.isObject;
+        hadListings = epg.listingsList && !epg.entries.isEmpty();
+        entries = epg.entries;
+    }
+    if (!answered)
+        co_return {};
+    if (!hadListings) {
+        bool unused = false;
+        entries = co_await epgRequest(line, QStringLiteral("get_epg_info"), streamId, 300, m_limits.fullEpg, &unused);
+        if (!self)
+            co_return {};
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const EpgEntry &a, const EpgEntry &b) { return a.start < b.start; });
+    co_return entries;
+}
