@@ -20,8 +20,10 @@ struct FakeCatalogue
     QJsonArray vodStreams;
     QJsonArray seriesCategories;
     QJsonArray series;
-    QHash<qint64, QJsonObject> seriesInfo; // series_id -> whole "get_series_info" answer
-    QHash<qint64, QJsonObject> vodInfo;    // vod_id -> whole "get_vod_info" answer
+    // Whole answers as raw JSON text (season keys must keep the server's order, which QJsonObject
+    // would sort). Unknown ids get {"info":[],"episodes":[]} / {"info":[],"movie_data":[]}.
+    QHash<qint64, QByteArray> seriesInfo; // series_id -> "get_series_info" answer
+    QHash<qint64, QByteArray> vodInfo;    // vod_id -> "get_vod_info" answer
 
     // "user_info" of the account call; exp_date is written as now + expiresInDays (Unix seconds, as
     // text) unless expiresInDays is negative past -100000 (then null).

@@ -51,7 +51,6 @@ public:
         int stallMs = -1;                      // stall length; -1 = until the client leaves or stop()
         bool endless = false;                  // a JSON array body that never ends
         QByteArray location;                   // "Location" header (with a 3xx status)
-        bool closeWithoutAnswer = false;       // drop the connection without a status line
     };
 
     static constexpr const char *kUsername = "tester";
