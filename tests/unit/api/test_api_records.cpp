@@ -1,0 +1,393 @@
+#include "api/epg_entry.h"
+#include "api/records.h"
+#include "api/stream_addresses.h"
+#include "api/xtream_decode.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+QDateTime local(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+} // namespace
+
+class TestApiRecords : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void liveChannelCoercions_data();
+    void liveChannelCoercions();
+    void listShapes_data();
+    void listShapes();
+    void invalidUtf8KeepsTheList();
+    void moviesSortedAndExtensionsNormalised();
+    void seriesSortedAndNew();
+    void seriesDetail_data();
+    void seriesDetail();
+    void episodeFields();
+    void vodInfo();
+    void account_data();
+    void account();
+    void accountDefaultsAndDays();
+    void streamAddresses();
+    void catchupClamps_data();
+    void catchupClamps();
+    void epgTexts_data();
+    void epgTexts();
+    void epgTimes();
+    void epgProgress();
+    void epgBody();
+};
+
+void TestApiRecords::initTestCase()
+{
+    // A zone with an offset makes "converted to local time" observable.
+    qputenv("TZ", "Europe/Lisbon");
+    tzset();
+}
+
+void TestApiRecords::liveChannelCoercions_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<qint64>("streamId");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("categoryId");
+    QTest::addColumn<bool>("archive");
+    QTest::newRow("numbers") << QByteArray(R"({"stream_id":7,"name":"A","category_id":3,"tv_archive":1})") << 7LL << "A" << "3" << true;
+    QTest::newRow("strings") << QByteArray(R"({"stream_id":"7","name":"A","category_id":"3","tv_archive":"1"})") << 7LL << "A" << "3" << true;
+    QTest::newRow("archive 0 / missing") << QByteArray(R"({"stream_id":"x","tv_archive":"0"})") << 0LL << "" << "" << false;
+    QTest::newRow("archive 1.0 is not 1") << QByteArray(R"({"stream_id":1.0,"tv_archive":1.0})") << 0LL << "" << "" << false;
+    QTest::newRow("nulls") << QByteArray(R"({"stream_id":null,"name":null,"category_id":null,"tv_archive":null})") << 0LL << "" << "" << false;
+    QTest::newRow("beyond 64 bits") << QByteArray(R"({"stream_id":123456789012345678901234567890,"category_id":123456789012345678901234567890})")
+                                    << 0LL << "" << "123456789012345678901234567890" << false;
+    QTest::newRow("number literal kept") << QByteArray(R"({"category_id":1.50,"name":12})") << 0LL << "12" << "1.50" << false;
+    QTest::newRow("object as name") << QByteArray(R"({"name":{"a":[1,2]},"stream_id":" 42 "})") << 42LL << "" << "" << false;
+}
+
+void TestApiRecords::liveChannelCoercions()
+{
+    QFETCH(QByteArray, item);
+    const auto list = XtreamDecode::list<LiveChannel>("[" + item + "]");
+    QVERIFY(list);
+    QCOMPARE(list->size(), 1);
+    const LiveChannel &c = list->first();
+    QTEST(c.stream_id, "streamId");
+    QTEST(c.name, "name");
+    QTEST(c.category_id, "categoryId");
+    QTEST(c.tv_archive, "archive");
+}
+
+void TestApiRecords::listShapes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("count"); // -1: not JSON (a failed request)
+    QTest::newRow("array") << QByteArray(R"([{"category_id":"1"},{"category_id":"2"}])") << 2;
+    QTest::newRow("error object") << QByteArray(R"({"user_info":{"auth":0}})") << 0;
+    QTest::newRow("item of another shape") << QByteArray(R"([{"category_id":"1"},5])") << 0;
+    QTest::newRow("scalar") << QByteArray("42") << 0;
+    QTest::newRow("empty") << QByteArray("") << -1;
+    QTest::newRow("truncated") << QByteArray(R"([{"category_id":"1"},{"categ)") << -1;
+    QTest::newRow("truncated object") << QByteArray(R"({"a":[1,2)") << -1;
+    QTest::newRow("trailing content") << QByteArray(R"([{"category_id":"1"}] x)") << -1;
+    QTest::newRow("html") << QByteArray("<html><body>502 Bad Gateway</body></html>") << -1;
+    QTest::newRow("nested deep") << (QByteArray(5000, '[') + QByteArray(5000, ']')) << -1;
+    QTest::newRow("nested deep in object") << (QByteArray("{\"a\":") + QByteArray(3000, '[') + QByteArray(3000, ']') + "}") << -1;
+}
+
+void TestApiRecords::listShapes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, count);
+    const auto list = XtreamDecode::list<LiveCategory>(body);
+    if (count < 0) {
+        QVERIFY(!list);
+    } else {
+        QVERIFY(list);
+        QCOMPARE(list->size(), count);
+    }
+}
+
+void TestApiRecords::invalidUtf8KeepsTheList()
+{
+    const QByteArray body = "[{\"category_id\":\"1\",\"category_name\":\"Not\xff\xfe" "cias\"},{\"category_id\":\"2\"}]";
+    const auto list = XtreamDecode::list<LiveCategory>(body);
+    QVERIFY(list);
+    QCOMPARE(list->size(), 2);
+    QVERIFY(list->first().category_name.startsWith(QLatin1String("Not")));
+    QVERIFY(list->first().category_name.contains(QChar(0xFFFD)));
+}
+
+void TestApiRecords::moviesSortedAndExtensionsNormalised()
+{
+    const auto list = XtreamDecode::list<VodStream>(
+        R"([{"stream_id":1,"added":"100","container_extension":" MKV "},{"stream_id":2,"added":300},
+            {"stream_id":3,"added":"200","container_extension":""},{"stream_id":4,"added":null,"container_extension":"Avi"}])");
+    QVERIFY(list);
+    QList<qint64> ids;
+    for (const auto &m : *list)
+        ids << m.stream_id;
+    QCOMPARE(ids, (QList<qint64>{2, 3, 1, 4}));
+    QCOMPARE(list->at(2).container_extension, QStringLiteral("mkv"));
+    QCOMPARE(list->at(0).container_extension, QStringLiteral("mp4"));
+    QCOMPARE(list->at(1).container_extension, QStringLiteral("mp4"));
+    QCOMPARE(list->at(3).container_extension, QStringLiteral("avi"));
+}
+
+void TestApiRecords::seriesSortedAndNew()
+{
+    const auto list = XtreamDecode::list<SeriesStream>(
+        R"([{"series_id":1,"last_modified":"10"},{"series_id":2},{"series_id":3,"last_modified":5000}])");
+    QVERIFY(list);
+    QCOMPARE(list->at(0).series_id, 3);
+    QCOMPARE(list->at(2).series_id, 2);
+    const qint64 now = 1000000;
+    QVERIFY(!list->at(2).isNew(now)); // no last_modified: never new
+    SeriesStream s;
+    s.last_modified = now + 100; // in the future: new
+    QVERIFY(s.isNew(now));
+    s.last_modified = now - kNewForSeconds + 1;
+    QVERIFY(s.isNew(now));
+    s.last_modified = now - kNewForSeconds;
+    QVERIFY(!s.isNew(now));
+    VodStream m;
+    m.added = now - kNewForSeconds + 1;
+    QVERIFY(m.isNew(now));
+    m.added = now - kNewForSeconds;
+    QVERIFY(!m.isNew(now));
+}
+
+void TestApiRecords::seriesDetail_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QStringList>("seasons");
+    const QByteArray eps = R"("episodes":{"1":[{"id":"11","episode_num":"1","container_extension":" MKV ","info":{"duration":"00:40:00","video":{"codec_name":"HEVC"}}}],"2":[{"id":"21"}],"10":[{"id":"101","season":10}]})";
+    QTest::newRow("keys 1 2 10 keep order") << ("{\"info\":{\"plot\":\"P\"}," + eps + "}") << false << QStringList{"1", "2", "10"};
+    QTest::newRow("info empty array") << ("{\"info\":[]," + eps + "}") << true << QStringList{};
+    QTest::newRow("info missing") << ("{" + eps + "}") << false << QStringList{"1", "2", "10"};
+    QTest::newRow("episodes as array") << QByteArray(R"({"info":{},"episodes":[[{"id":"1"}]]})") << true << QStringList{};
+    QTest::newRow("season not an array") << QByteArray(R"({"info":{"plot":"x"},"episodes":{"1":{"id":"1"},"2":[{"id":"2"}]}})") << false << QStringList{"2"};
+    QTest::newRow("episode info a string") << QByteArray(R"({"info":{"plot":"x"},"episodes":{"1":[{"id":"1","info":"x"}]}})") << true << QStringList{};
+    QTest::newRow("episode not an object") << QByteArray(R"({"info":{"plot":"x"},"episodes":{"1":[3]}})") << true << QStringList{};
+    QTest::newRow("top-level array") << QByteArray("[]") << true << QStringList{};
+}
+
+void TestApiRecords::seriesDetail()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, empty);
+    QFETCH(QStringList, seasons);
+    const SeriesDetail detail = XtreamDecode::seriesDetail(body).value_or(SeriesDetail::empty());
+    QCOMPARE(detail.isEmpty(), empty);
+    QCOMPARE(detail.seasonKeys(), seasons);
+}
+
+void TestApiRecords::episodeFields()
+{
+    const auto detail = XtreamDecode::seriesDetail(
+        R"({"info":{"plot":"P","genre":"G","releaseDate":"2020","rating":8},"episodes":{"1":[{"id":"11","title":"T","episode_num":"3","container_extension":" MKV ","info":{"duration":"00:40:00","video":{"codec_name":"HEVC"}},"added":"77"},{"id":12,"info":{"video":[]}}]}})");
+    QVERIFY(detail);
+    QCOMPARE(detail->info.rating, QStringLiteral("8"));
+    const auto eps = detail->episodesOf(QStringLiteral("1"));
+    QCOMPARE(eps.size(), 2);
+    QCOMPARE(eps[0].container_extension, QStringLiteral(" MKV ")); // as sent
+    QCOMPARE(eps[0].episode_num, 3);
+    QCOMPARE(eps[0].season, QStringLiteral("1"));
+    QCOMPARE(eps[0].info.codec_name, QStringLiteral("hevc"));
+    QCOMPARE(eps[0].added, 77);
+    QCOMPARE(eps[1].id, QStringLiteral("12"));
+    QCOMPARE(eps[1].container_extension, QStringLiteral("mp4"));
+    QCOMPARE(eps[1].info.codec_name, QString());
+}
+
+void TestApiRecords::vodInfo()
+{
+    auto info = XtreamDecode::vodInfo(R"({"info":{"plot":"P","cast":"C","duration":"01:00:00","video":{"codec_name":"H264"}},"movie_data":{}})");
+    QVERIFY(info);
+    QCOMPARE(info->plot, QStringLiteral("P"));
+    QCOMPARE(info->codec_name, QStringLiteral("h264"));
+    QVERIFY(XtreamDecode::vodInfo(R"({"movie_data":{}})")); // missing info: empty object
+    QVERIFY(!XtreamDecode::vodInfo(R"({"info":[]})"));
+    QVERIFY(!XtreamDecode::vodInfo(R"([])"));
+}
+
+void TestApiRecords::account_data()
+{
+    QTest::addColumn<QByteArray>("userInfo");
+    QTest::addColumn<bool>("authenticated");
+    QTest::addColumn<bool>("hasExpiry");
+    QTest::newRow("auth 1 Active") << QByteArray(R"({"auth":1,"status":"Active","exp_date":"1700000000"})") << true << true;
+    QTest::newRow("auth true boolean") << QByteArray(R"({"auth":true,"status":"Active"})") << true << false;
+    QTest::newRow("auth \"True\"") << QByteArray(R"({"auth":"True","status":"ACTIVE","exp_date":null})") << true << false;
+    QTest::newRow("auth 1.0") << QByteArray(R"({"auth":1.0,"status":"active","exp_date":""})") << true << false;
+    QTest::newRow("auth 0") << QByteArray(R"({"auth":0,"status":"Active","exp_date":1700000000})") << false << true;
+    QTest::newRow("expired status") << QByteArray(R"({"auth":1,"status":"Expired"})") << false << false;
+    QTest::newRow("no status") << QByteArray(R"({"auth":1,"exp_date":"99999999999999999999"})") << false << false;
+}
+
+void TestApiRecords::account()
+{
+    QFETCH(QByteArray, userInfo);
+    const auto decoded = XtreamDecode::account("{\"user_info\":" + userInfo + "}");
+    QVERIFY(decoded.userInfoObject);
+    QTEST(decoded.info.isAuthenticated(), "authenticated");
+    QTEST(decoded.info.exp_date.has_value(), "hasExpiry");
+    if (!decoded.info.exp_date) {
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(!decoded.info.daysUntilExpiry(now));
+        QVERIFY(!decoded.info.isExpired(now));
+        QVERIFY(!decoded.info.isExpiringSoon(now));
+    }
+}
+
+void TestApiRecords::accountDefaultsAndDays()
+{
+    const auto decoded = XtreamDecode::account(R"({"user_info":{"max_connections":null,"is_trial":"1"}})");
+    QCOMPARE(decoded.info.status, QStringLiteral("unknown"));
+    QCOMPARE(decoded.info.max_connections, 1);
+    QCOMPARE(decoded.info.active_cons, 0);
+    QVERIFY(decoded.info.is_trial);
+
+    const QDateTime now = local(2024, 3, 10, 12, 0);
+    AccountInfo a;
+    a.exp_date = now.addSecs(-23 * 3600); // 23 hours after expiry still counts 0 days
+    QCOMPARE(*a.daysUntilExpiry(now), 0);
+    QVERIFY(!a.isExpired(now));
+    QVERIFY(a.isExpiringSoon(now));
+    a.exp_date = now.addDays(-1).addSecs(-1);
+    QCOMPARE(*a.daysUntilExpiry(now), -1);
+    QVERIFY(a.isExpired(now));
+    a.exp_date = now.addDays(6);
+    QVERIFY(!a.isExpiringSoon(now));
+    a.exp_date = now.addDays(5).addSecs(3600);
+    QVERIFY(a.isExpiringSoon(now));
+
+    const auto notObject = XtreamDecode::account(R"({"user_info":[]})");
+    QVERIFY(notObject.userInfoPresent && !notObject.userInfoObject);
+    QVERIFY(!XtreamDecode::account(R"({"user_info":null})").userInfoPresent);
+}
+
+void TestApiRecords::streamAddresses()
+{
+    const XtreamCredentials plain{QStringLiteral("http://h:8080"), QStringLiteral("user1"), QStringLiteral("Pass9")};
+    QCOMPARE(StreamAddress::live(plain, 123), QStringLiteral("http://h:8080/live/user1/Pass9/123.ts"));
+    VodStream movie;
+    movie.stream_id = 5;
+    movie.container_extension = QStringLiteral("mkv");
+    QCOMPARE(StreamAddress::movie(plain, movie), QStringLiteral("http://h:8080/movie/user1/Pass9/5.mkv"));
+    Episode ep;
+    ep.id = QStringLiteral("77");
+    ep.container_extension = QStringLiteral(" MKV ");
+    QCOMPARE(StreamAddress::episode(plain, ep), QStringLiteral("http://h:8080/series/user1/Pass9/77. MKV "));
+    QCOMPARE(StreamAddress::catchup(plain, 9, local(2024, 3, 5, 7, 30), local(2024, 3, 5, 8, 15, 59)),
+             QStringLiteral("http://h:8080/timeshift/user1/Pass9/45/2024-03-05:07-30/9.ts"));
+
+    const XtreamCredentials odd{QStringLiteral("http://h"), QStringLiteral("a b"), QStringLiteral("p/w?x#y%zé+&=")};
+    QCOMPARE(StreamAddress::live(odd, 1), QStringLiteral("http://h/live/a%20b/p%2Fw%3Fx%23y%25z%C3%A9+&=/1.ts"));
+}
+
+void TestApiRecords::catchupClamps_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("0 minutes") << 0LL << 1;
+    QTest::newRow("59 seconds") << 59LL << 1;
+    QTest::newRow("negative") << -600LL << 1;
+    QTest::newRow("90 seconds") << 90LL << 1;
+    QTest::newRow("2 minutes") << 120LL << 2;
+    QTest::newRow("24 hours") << 86400LL << 1440;
+    QTest::newRow("30 hours") << 108000LL << 1440;
+}
+
+void TestApiRecords::catchupClamps()
+{
+    QFETCH(qint64, seconds);
+    const QDateTime start = local(2024, 1, 2, 3, 4);
+    QTEST(StreamAddress::catchupMinutes(start, start.addSecs(seconds)), "minutes");
+    QCOMPARE(StreamAddress::catchupStart(start), QStringLiteral("2024-01-02:03-04"));
+}
+
+void TestApiRecords::epgTexts_data()
+{
+    QTest::addColumn<QJsonValue>("title");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("base64 utf-8") << QJsonValue(QString::fromLatin1(QStringLiteral("Notícias").toUtf8().toBase64())) << QStringLiteral("Notícias");
+    QTest::newRow("plain text with spaces") << QJsonValue(QStringLiteral("Bom dia Portugal")) << QStringLiteral("Bom dia Portugal");
+    QTest::newRow("base64 of non-utf-8") << QJsonValue(QString::fromLatin1(QByteArray("\xff\xfe\xfd").toBase64())) << QString::fromLatin1(QByteArray("\xff\xfe\xfd").toBase64());
+    QTest::newRow("valid base64 word") << QJsonValue(QStringLiteral("News")) << QStringLiteral("News");
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QString();
+    QTest::newRow("empty") << QJsonValue(QString()) << QString();
+    QTest::newRow("non-ascii text") << QJsonValue(QStringLiteral("Ação")) << QStringLiteral("Ação");
+}
+
+void TestApiRecords::epgTexts()
+{
+    QFETCH(QJsonValue, title);
+    QJsonObject map{{QStringLiteral("start_timestamp"), QStringLiteral("0")}};
+    if (!title.isUndefined())
+        map.insert(QStringLiteral("title"), title);
+    const auto entry = EpgEntry::fromJson(map, QDateTime::currentDateTime());
+    QVERIFY(entry);
+    QTEST(entry->title, "expected");
+}
+
+void TestApiRecords::epgTimes()
+{
+    const QDateTime now = local(2024, 6, 1, 12, 0);
+    // Unix seconds are UTC, shown in local time (Lisbon is UTC+1 in June).
+    auto e = EpgEntry::fromJson({{QStringLiteral("start_timestamp"), QStringLiteral("1717239600")},
+                                 {QStringLiteral("stop_timestamp"), 1717243200}},
+                                now);
+    QVERIFY(e);
+    QCOMPARE(e->start, local(2024, 6, 1, 12, 0));
+    QCOMPARE(e->timeRange(), QStringLiteral("12:00 - 13:00"));
+    // No timestamp: "start" with a space and no zone is local time; with Z it is converted.
+    e = EpgEntry::fromJson({{QStringLiteral("start"), QStringLiteral("2024-06-01 09:05:00")},
+                            {QStringLiteral("stop"), QStringLiteral("2024-06-01T09:00:00Z")}},
+                           now);
+    QVERIFY(e);
+    QCOMPARE(e->start, local(2024, 6, 1, 9, 5));
+    QCOMPARE(e->stop, local(2024, 6, 1, 10, 0));
+    QCOMPARE(e->timeRange(), QStringLiteral("09:05 - 10:00"));
+    // Unreadable or missing: now.
+    e = EpgEntry::fromJson({{QStringLiteral("start"), QStringLiteral("amanhã")}}, now);
+    QVERIFY(e);
+    QCOMPARE(e->start, now);
+    QCOMPARE(e->stop, now);
+    // Out of range: the conversion fails.
+    QVERIFY(!EpgEntry::fromJson({{QStringLiteral("start_timestamp"), QStringLiteral("99999999999999999")}}, now));
+}
+
+void TestApiRecords::epgProgress()
+{
+    const EpgEntry e{QString(), QString(), local(2024, 6, 1, 20, 0), local(2024, 6, 1, 21, 0)};
+    QCOMPARE(e.progress(local(2024, 6, 1, 20, 30)), 0.5);
+    QCOMPARE(e.progress(local(2024, 6, 1, 19, 0)), 0.0);
+    QCOMPARE(e.progress(local(2024, 6, 1, 22, 0)), 1.0);
+    QVERIFY(!e.isCurrent(e.start));
+    QVERIFY(e.isCurrent(e.start.addSecs(1)));
+    QVERIFY(!e.isCurrent(e.stop));
+    QVERIFY(!e.isPast(e.stop));
+    QVERIFY(e.isPast(e.stop.addSecs(1)));
+}
+
+void TestApiRecords::epgBody()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    auto epg = XtreamDecode::epg(R"({"epg_listings":[{"title":"QQ==","start_timestamp":"100","stop_timestamp":"200"}]})", now);
+    QVERIFY(epg.valid && epg.isObject && epg.listingsList && !epg.failed);
+    QCOMPARE(epg.entries.size(), 1);
+    QCOMPARE(epg.entries[0].title, QStringLiteral("A"));
+    epg = XtreamDecode::epg(R"({"epg_listings":[1]})", now);
+    QVERIFY(epg.failed);
+    epg = XtreamDecode::epg(R"({"epg_listings":[{"start_timestamp":"99999999999999999"}]})", now);
+    QVERIFY(epg.failed);
+    epg = XtreamDecode::epg(R"({"epg_listings":{}})", now);
+    QVERIFY(epg.isObject && !epg.listingsList);
+}
+
+QTEST_GUILESS_MAIN(TestApiRecords)
+#include "test_api_records.moc"
