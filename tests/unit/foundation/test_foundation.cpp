@@ -106,7 +106,7 @@ private slots:
         log.log(QStringLiteral("Main"), QStringLiteral("two")); // failing receiver
         QVariantList received;
         channels.setReceiver(QString::fromLatin1(HostChannels::kLog), [&](const QString &method, const QVariant &args) {
-            received << QVariantList{method, args};
+            received.append(QVariant(QVariantList{method, args}));
             return QVariant(true);
         });
         log.log(QStringLiteral("Splash"), QStringLiteral("three"));

@@ -1,0 +1,123 @@
+// The real binary, started as a user would start it, under the X display of the test run.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Run
+{
+    QStringList lines;
+    bool reachedBuild = false;
+};
+
+Run startAndWaitForBuild(const QProcessEnvironment &env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(QStringLiteral(VELKARAN_BINARY), {});
+    Run run;
+    if (!process.waitForStarted(10000))
+        return run;
+    QByteArray out;
+    QTest::qWaitFor(
+        [&] {
+            out += process.readAllStandardOutput();
+            return out.contains("VelkaranApp.build called") || process.state() == QProcess::NotRunning;
+        },
+        30000);
+    process.kill();
+    process.waitForFinished(5000);
+    out += process.readAllStandardOutput();
+    run.lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.reachedBuild = out.contains("VelkaranApp.build called");
+    return run;
+}
+
+QProcessEnvironment environmentFor(const QTemporaryDir &home, const QTemporaryDir &profile)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("USERPROFILE"), profile.path());
+    env.insert(QStringLiteral("VELKARAN_KEYSTORE"), QStringLiteral("file"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    // A real non-C locale: libmpv refuses to start unless the numeric locale is reset.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_PT.UTF-8"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return env;
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsInOrderAndImportsTheLegacyLogin()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X display that ./dev test starts");
+        QTemporaryDir home, profile;
+        QFile legacy(profile.filePath(QStringLiteral(".velkaran6.json")));
+        QVERIFY(legacy.open(QIODevice::WriteOnly));
+        legacy.write("{\"username\":\"ana\",\"password\":\"pa55-legacy\",\"_server\":\"http://127.0.0.1:9\",\"auth_type\":\"xtream\"}");
+        legacy.close();
+
+        const Run run = startAndWaitForBuild(environmentFor(home, profile));
+        QVERIFY2(run.reachedBuild, qPrintable(run.lines.join('\n')));
+
+        const QStringList expected{
+            "[Main] main: toolkit and player library initialised",
+            "[Main] main: BackgroundPlaybackController started",
+            "[Main] main: error handlers installed",
+            "[V6-MIGRATION] login imported (xtream)",
+            "[Main] main: DeviceInfoService init ok (isTV=true, needsConfirmation=false)",
+            "[Main] main: orientations allowed (portrait up/down, landscape left/right)",
+            "[Main] main: starting VelkaranApp",
+            "[Main] main: VelkaranApp start returned",
+            "[Main] VelkaranApp.build called",
+        };
+        qsizetype at = 0;
+        for (const QString &line : expected) {
+            const qsizetype found = run.lines.indexOf(line, at);
+            QVERIFY2(found >= 0, qPrintable(QStringLiteral("missing or out of order: ") + line + "\n" + run.lines.join('\n')));
+            at = found + 1;
+        }
+
+        const QString folder = home.filePath(QStringLiteral("data/velkaran"));
+        QFile log(folder + QStringLiteral("/velkaran.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QVERIFY(logged.contains("[Main] VelkaranApp.build called"));
+        QFile store(folder + QStringLiteral("/velkaran.store"));
+        QVERIFY(store.open(QIODevice::ReadOnly));
+        const QByteArray sealed = store.readAll();
+        QVERIFY(!sealed.isEmpty());
+        QVERIFY(!sealed.contains("pa55-legacy"));
+        QVERIFY(!logged.contains("pa55-legacy"));
+    }
+
+    void startsWithADamagedStoreAndNoLogFile()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X display that ./dev test starts");
+        QTemporaryDir home, profile;
+        const QString folder = home.filePath(QStringLiteral("data/velkaran"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/velkaran.log"))); // the log receiver cannot write
+        QFile store(folder + QStringLiteral("/velkaran.store"));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write(QByteArray(3000, '\x9c'));
+        store.close();
+
+        const Run run = startAndWaitForBuild(environmentFor(home, profile));
+        QVERIFY2(run.reachedBuild, qPrintable(run.lines.join('\n')));
+        QVERIFY(run.lines.contains(QStringLiteral("[Main] main: error handlers installed")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "test_startup.moc"
