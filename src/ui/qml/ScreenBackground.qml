@@ -1,0 +1,29 @@
+import QtQuick
+import Velkaran.Ui
+
+// The picture behind the way-in screens, drawn to cover, under a vertical darkening gradient; a
+// plain colour where the picture cannot be loaded.
+Rectangle {
+    id: bg
+    property url source: Theme.assetRoot + "bg.png"
+    property color fallback: "#000000"
+    readonly property bool pictureShown: picture.status === Image.Ready
+    color: fallback
+
+    Image {
+        id: picture
+        anchors.fill: parent
+        source: bg.source
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: false
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.35) }
+            GradientStop { position: 0.6; color: Qt.rgba(0, 0, 0, 0.65) }
+            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Velkaran.Ui
+
+// The focusable tile: poster style (enlargeOnFocus) or row style. Keys are handled by TvCardBase.
+TvCardBase {
+    id: card
+    default property alias content: holder.data
+    readonly property bool focused: activeFocus
+    readonly property real frameWidth: focused ? (enlargeOnFocus ? 3 : 1.5) : (isSelected ? 2 : 0)
+
+    implicitWidth: holder.childrenRect.width
+    implicitHeight: holder.childrenRect.height
+    scale: enlargeOnFocus && focused ? 1.1 : 1.0
+    z: focused ? 1 : 0
+
+    Behavior on scale { NumberAnimation { duration: Theme.focusAnimationMs; easing.type: Easing.OutCubic } }
+
+    RectangularGlow {
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: card.enlargeOnFocus
+        opacity: card.focused ? 0.7 : 0
+        glowRadius: 12
+        spread: 0.1
+        cornerRadius: card.borderRadius + glowRadius
+        color: card.focusColor
+        Behavior on opacity { NumberAnimation { duration: Theme.focusAnimationMs } }
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: card.borderRadius
+        color: card.focusColor
+        opacity: !card.enlargeOnFocus && card.focused ? 0.25 : 0
+        Behavior on opacity { NumberAnimation { duration: Theme.focusAnimationMs } }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: card.borderRadius
+        color: "transparent"
+        border.width: card.frameWidth
+        border.color: card.frameWidth > 0 ? card.focusColor : "transparent"
+        Behavior on border.width { NumberAnimation { duration: Theme.focusAnimationMs } }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: (mouse) => card.pointerClick(mouse.button)
+        onPressAndHold: card.pointerLongPress()
+    }
+}

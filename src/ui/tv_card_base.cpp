@@ -1,0 +1,114 @@
+#include "tv_card_base.h"
+
+#include <QKeyEvent>
+#include <QMetaMethod>
+
+TvKeyEvent::TvKeyEvent(const QKeyEvent &event, bool release, QObject *parent)
+    : QObject(parent), m_key(event.key()), m_modifiers(int(event.modifiers())), m_release(release),
+      m_autoRepeat(event.isAutoRepeat())
+{
+}
+
+TvCardBase::TvCardBase(QQuickItem *parent) : QQuickItem(parent)
+{
+    setFlag(ItemIsFocusScope, false);
+    setActiveFocusOnTab(true);
+    setAcceptedMouseButtons(Qt::NoButton);
+    m_longPressTimer.setSingleShot(true);
+    connect(&m_longPressTimer, &QTimer::timeout, this, [this] {
+        m_longPressFired = true;
+        emit longPress();
+    });
+}
+
+QColor TvCardBase::focusColor() const
+{
+    return m_focusColor.isValid() ? m_focusColor : QColor(QStringLiteral("#F44336"));
+}
+
+void TvCardBase::setFocusColor(const QColor &color)
+{
+    if (color == m_focusColor)
+        return;
+    m_focusColor = color;
+    emit focusColorChanged();
+}
+
+void TvCardBase::componentComplete()
+{
+    QQuickItem::componentComplete();
+    if (m_autofocus)
+        QMetaObject::invokeMethod(this, [this] { forceActiveFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+}
+
+bool TvCardBase::isOwnKey(int key)
+{
+    // Select, Enter (both) and game-pad A; Space is not the tile's key.
+    return key == Qt::Key_Select || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Launch0;
+}
+
+bool TvCardBase::hasLongPress() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&TvCardBase::longPress));
+}
+
+bool TvCardBase::offerToHandler(QKeyEvent *event, bool release)
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TvCardBase::keyEvent)))
+        return false;
+    TvKeyEvent wrapped(*event, release);
+    emit keyEvent(&wrapped);
+    return wrapped.accepted();
+}
+
+void TvCardBase::keyPressEvent(QKeyEvent *event)
+{
+    if (offerToHandler(event, false)) {
+        event->accept();
+        return;
+    }
+    if (!isOwnKey(event->key()) || event->isAutoRepeat()) {
+        event->ignore();
+        return;
+    }
+    m_pressed = true;
+    if (!m_longPressTimer.isActive() && hasLongPress()) {
+        m_longPressFired = false;
+        m_longPressTimer.start(m_longPressMs);
+    }
+    event->accept();
+}
+
+void TvCardBase::keyReleaseEvent(QKeyEvent *event)
+{
+    if (offerToHandler(event, true)) {
+        event->accept();
+        return;
+    }
+    if (!isOwnKey(event->key()) || event->isAutoRepeat()) {
+        event->ignore();
+        return;
+    }
+    m_longPressTimer.stop();
+    // A release whose press this tile never saw (the press opened this screen, or happened on another
+    // control) is not a tap.
+    const bool tapNow = m_pressed && !m_longPressFired;
+    m_pressed = false;
+    m_longPressFired = false;
+    event->accept();
+    if (tapNow)
+        emit tap();
+}
+
+void TvCardBase::pointerClick(int button)
+{
+    if (button == Qt::RightButton)
+        emit longPress();
+    else
+        emit tap();
+}
+
+void TvCardBase::pointerLongPress()
+{
+    emit longPress();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickItem>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+// One key event as the tile's `onKeyEvent` handler sees it; setting `accepted` consumes it.
+class TvKeyEvent : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int key READ key CONSTANT)
+    Q_PROPERTY(int modifiers READ modifiers CONSTANT)
+    Q_PROPERTY(bool isRelease READ isRelease CONSTANT)
+    Q_PROPERTY(bool isAutoRepeat READ isAutoRepeat CONSTANT)
+    Q_PROPERTY(bool accepted MEMBER m_accepted)
+
+public:
+    TvKeyEvent(const QKeyEvent &event, bool release, QObject *parent = nullptr);
+    int key() const { return m_key; }
+    int modifiers() const { return m_modifiers; }
+    bool isRelease() const { return m_release; }
+    bool isAutoRepeat() const { return m_autoRepeat; }
+    bool accepted() const { return m_accepted; }
+
+private:
+    int m_key;
+    int m_modifiers;
+    bool m_release;
+    bool m_autoRepeat;
+    bool m_accepted = false;
+};
+
+// The key and pointer rules of the focusable tile; TvCard.qml draws it.
+// OK (Select, Enter, game-pad A) acts on release; held for `longPressMs` it is a long press instead.
+// `onKeyEvent` is consulted first; auto-repeats and every other key are left to the focus system.
+class TvCardBase : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool autofocus MEMBER m_autofocus NOTIFY autofocusChanged)
+    Q_PROPERTY(bool isSelected MEMBER m_isSelected NOTIFY isSelectedChanged)
+    Q_PROPERTY(bool enlargeOnFocus MEMBER m_enlargeOnFocus NOTIFY enlargeOnFocusChanged)
+    Q_PROPERTY(qreal borderRadius MEMBER m_borderRadius NOTIFY borderRadiusChanged)
+    // Unset (the default) means red #F44336.
+    Q_PROPERTY(QColor focusColor READ focusColor WRITE setFocusColor NOTIFY focusColorChanged)
+    Q_PROPERTY(int longPressMs MEMBER m_longPressMs NOTIFY longPressMsChanged)
+
+public:
+    static constexpr int kLongPressMs = 500;
+
+    explicit TvCardBase(QQuickItem *parent = nullptr);
+
+    QColor focusColor() const;
+    void setFocusColor(const QColor &color);
+
+    // Forwarded by the view's pointer area.
+    Q_INVOKABLE void pointerClick(int button);
+    Q_INVOKABLE void pointerLongPress();
+
+signals:
+    void tap();
+    void longPress();
+    void keyEvent(TvKeyEvent *event);
+    void autofocusChanged();
+    void isSelectedChanged();
+    void enlargeOnFocusChanged();
+    void borderRadiusChanged();
+    void focusColorChanged();
+    void longPressMsChanged();
+
+protected:
+    void componentComplete() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    static bool isOwnKey(int key);
+    bool hasLongPress() const;
+    bool offerToHandler(QKeyEvent *event, bool release);
+
+    QTimer m_longPressTimer;
+    bool m_longPressFired = false;
+    bool m_pressed = false;
+    bool m_autofocus = false;
+    bool m_isSelected = false;
+    bool m_enlargeOnFocus = false;
+    qreal m_borderRadius = 0;
+    QColor m_focusColor;
+    int m_longPressMs = kLongPressMs;
+};

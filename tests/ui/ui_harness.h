@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+// A QML window for screen tests: the modules come from the resources linked into the test.
+struct UiHarness
+{
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+
+    UiHarness() { engine.addImportPath(QStringLiteral("qrc:/")); }
+
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root.get()); }
+
+    // Creates the root object from QML text (a Window), with initial properties.
+    bool load(const QByteArray &qml, const QVariantMap &properties = {})
+    {
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl(QStringLiteral("qrc:/test/Harness.qml")));
+        if (component.isError()) {
+            qWarning().noquote() << component.errorString();
+            return false;
+        }
+        root.reset(component.createWithInitialProperties(properties));
+        if (!root) {
+            qWarning().noquote() << component.errorString();
+            return false;
+        }
+        if (auto *w = window()) {
+            w->show();
+            w->requestActivate();
+            if (!QTest::qWaitForWindowExposed(w))
+                return false;
+        }
+        return true;
+    }
+
+    template<typename T = QQuickItem>
+    T *find(const QString &objectName) const
+    {
+        return root ? root->findChild<T *>(objectName) : nullptr;
+    }
+
+    QString focusedName() const
+    {
+        auto *item = window() ? window()->activeFocusItem() : nullptr;
+        return item ? item->objectName() : QString();
+    }
+
+    // Writes the window's picture into the build tree (screenshots/<name>.png) and returns the path.
+    QString screenshot(const QString &name) const
+    {
+        QDir dir(QCoreApplication::applicationDirPath());
+        dir.mkpath(QStringLiteral("screenshots"));
+        const QString path = dir.filePath(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
+        if (auto *w = window())
+            w->grabWindow().save(path);
+        return path;
+    }
+
+    void type(const QString &text) const
+    {
+        for (const QChar ch : text) {
+            const ushort u = ch.toUpper().unicode();
+            const Qt::Key key = u < 0x80 ? Qt::Key(u) : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Press, window(), key, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, window(), key, QString(ch), Qt::NoModifier);
+        }
+    }
+};
