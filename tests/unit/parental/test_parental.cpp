@@ -1,6 +1,7 @@
 #include "support/temp_store.h"
 
 #include "data/parental_service.h"
+#include "data/pin_dialog_host.h"
 #include "data/pin_dialog_model.h"
 #include "storage/secure_storage_helper.h"
 #include "storage/storage_service.h"
@@ -182,6 +183,22 @@ private slots:
         QSignalSpy cancelledSpy(&cancelled, &PinDialogModel::finished);
         cancelled.cancel();
         QCOMPARE(cancelledSpy.first().first().toBool(), false);
+    }
+
+    void pinDialogHostOpensOneDialogAtATime()
+    {
+        Fixture f;
+        PinDialogHost host(f.parental);
+        std::optional<bool> first, second;
+        QCoro::connect(host.showPinDialog(QStringLiteral("m1"), QStringLiteral("t1")), &host, [&](bool ok) { first = ok; });
+        QVERIFY(host.current());
+        QCOMPARE(host.current()->title(), QStringLiteral("t1"));
+        QCoro::connect(host.showPinDialog(QStringLiteral("m2"), QStringLiteral("t2")), &host, [&](bool ok) { second = ok; });
+        QTRY_COMPARE(first, std::optional<bool>(false)); // replaced: the first is cancelled
+        QCOMPARE(host.current()->message(), QStringLiteral("m2"));
+        host.current()->setText(QStringLiteral("8517"));
+        QTRY_COMPARE(second, std::optional<bool>(true));
+        QVERIFY(!host.current());
     }
 };
 
