@@ -1,0 +1,110 @@
+import QtQuick
+import Velkaran.Ui
+import Velkaran.Features.Auth
+
+Item {
+    id: screen
+    property SplashModel model
+    property url assetRoot: Theme.assetRoot
+    property bool navigationScope: true
+
+    Component.onCompleted: screen.model.viewBuilt()
+
+    ScreenBackground {
+        anchors.fill: parent
+        source: screen.assetRoot + "bg.png"
+        fallback: "#0A0A14"
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 18
+
+        SplashEmblem {
+            id: emblem
+            anchors.horizontalCenter: parent.horizontalCenter
+            assemblyMs: screen.model.assemblyMs
+            spinMs: screen.model.spinMs
+            running: screen.model.shown
+        }
+
+        Item {
+            width: 240
+            height: logo.status === Image.Ready ? logo.height : fallbackTitle.height
+            anchors.horizontalCenter: parent.horizontalCenter
+            opacity: Math.max(0, (emblem.assembled - 0.7) / 0.3)
+            Image {
+                id: logo
+                objectName: "logo"
+                width: 240
+                height: 60
+                fillMode: Image.PreserveAspectFit
+                sourceSize.width: 480
+                smooth: true
+                source: screen.assetRoot + "Velkaran_logo.png"
+            }
+            Text {
+                id: fallbackTitle
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: logo.status !== Image.Ready
+                text: "Velkaran Player"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 28
+                font.bold: true
+            }
+        }
+
+        Rectangle {
+            width: 240
+            height: 3
+            radius: 1.5
+            anchors.horizontalCenter: parent.horizontalCenter
+            color: Qt.rgba(1, 1, 1, 0.12)
+            Rectangle {
+                width: parent.width * screen.model.progress
+                height: parent.height
+                radius: 1.5
+                color: Theme.brand
+                Behavior on width { NumberAnimation { duration: 200 } }
+            }
+        }
+
+        Item {
+            width: 320
+            height: 20
+            anchors.horizontalCenter: parent.horizontalCenter
+            Text {
+                id: status
+                objectName: "statusText"
+                anchors.centerIn: parent
+                text: screen.model.statusText
+                color: Qt.rgba(1, 1, 1, 0.6)
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                Behavior on text {
+                    SequentialAnimation {
+                        NumberAnimation { target: status; property: "opacity"; to: 0; duration: 140 }
+                        PropertyAction {}
+                        NumberAnimation { target: status; property: "opacity"; to: 1; duration: 140 }
+                    }
+                }
+            }
+        }
+
+        Item {
+            width: 320
+            height: 30
+            anchors.horizontalCenter: parent.horizontalCenter
+            LatencyBadge {
+                objectName: "latencyBadge"
+                anchors.centerIn: parent
+                text: screen.model.latencyText
+                tone: screen.model.latencyColor
+                offline: screen.model.latencyOffline
+                opacity: screen.model.hasLatency ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 350 } }
+            }
+        }
+    }
+}

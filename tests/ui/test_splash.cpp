@@ -1,0 +1,126 @@
+#include "auth_fixture.h"
+#include "splash_model.h"
+#include "support/fake_provider.h"
+
+#include <QElapsedTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
+
+class TestSplash : public QObject
+{
+    Q_OBJECT
+
+    FakeProvider probe; // answers the latency HEAD probes
+
+private slots:
+    void initTestCase() { QVERIFY(probe.start()); }
+
+    void routing_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("floorMs");
+        QTest::addColumn<int>("capMs");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("fresh profile: floor, then login") << false << 500 << 8000 << "essentials-done" << "standIn:login";
+        QTest::newRow("stored line: floor, then preloading") << true << 500 << 8000 << "essentials-done" << "standIn:preloading";
+        QTest::newRow("cap before the floor") << false << 3000 << 150 << "cap-reached" << "standIn:login";
+    }
+
+    void routing()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(int, floorMs);
+        QFETCH(int, capMs);
+        QFETCH(QString, reason);
+        QFETCH(QString, next);
+        AuthFixture f;
+        if (signedIn)
+            f.storage.saveCredentials(probe.baseUrl(), QStringLiteral("tester"), QStringLiteral("s3cret"));
+        LatencyService latency({{QStringLiteral("Akamai Amsterdam"), probe.baseUrl()}});
+        SplashTimings timings;
+        timings.floorMs = floorMs;
+        timings.capMs = capMs;
+        QPointer<SplashModel> splash;
+        f.navigator.registerScreen(QStringLiteral("splash"), [&] {
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, timings);
+            splash = m.get();
+            return m;
+        });
+        QVERIFY(f.showWindow());
+        QElapsedTimer sinceShown;
+        sinceShown.start();
+        QVERIFY(f.navigator.pushNamed(QStringLiteral("splash")));
+        QTRY_COMPARE_WITH_TIMEOUT(f.currentName(), next, 15000);
+        const qint64 routedAfter = sinceShown.elapsed();
+        QVERIFY(f.logged(QStringLiteral("Splash|_triggerAfterSplash (") + reason + QLatin1Char(')')));
+        if (reason == QLatin1String("essentials-done"))
+            QVERIFY2(routedAfter >= floorMs + timings.settleMs, qPrintable(QString::number(routedAfter)));
+        else
+            QVERIFY(f.logged(QStringLiteral("Splash|splash cap reached (10s) — forcing _afterSplash")));
+        QVERIFY(f.logged(QStringLiteral("Splash|build called (showDeviceSetup=false)")));
+        QVERIFY(f.logged(QStringLiteral("Splash|_navigateToApp: isActivated=") + (signedIn ? "true" : "false")));
+        // Nothing routes a second time (the floor step after the cap, or a late latency answer).
+        QTest::qWait(reason == QLatin1String("cap-reached") ? floorMs : 300);
+        QCOMPARE(f.navigator.depth(), 1);
+        QCOMPARE(f.currentName(), next);
+        QCOMPARE(f.logLines.filter(QStringLiteral("_triggerAfterSplash")).size(), 1);
+    }
+
+    // Progress, texts, badge; and a screenshot of the splash as it stands before routing.
+    void showsProgressAndLatency()
+    {
+        AuthFixture f;
+        LatencyService latency({{QStringLiteral("Akamai Amsterdam"), probe.baseUrl()}});
+        SplashTimings timings;
+        timings.floorMs = 60000;
+        timings.capMs = 60000;
+        SplashModel *splash = nullptr;
+        f.navigator.registerScreen(QStringLiteral("splash"), [&] {
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, timings);
+            splash = m.get();
+            return m;
+        });
+        QVERIFY(f.showWindow());
+        f.navigator.pushNamed(QStringLiteral("splash"));
+        QTRY_VERIFY(splash->hasLatency());
+        QTRY_COMPARE(splash->progress(), 1.0); // the background warm-up ends at 1 before "Pronto a arrancar"
+        QCOMPARE(splash->statusText(), QStringLiteral("Quase pronto"));
+        QVERIFY(splash->latencyText().startsWith(QStringLiteral("Ligação: ")));
+        QVERIFY(splash->latencyText().endsWith(QStringLiteral(" ms")));
+        QVERIFY(splash->latencyText().contains(QStringLiteral(" • ")));
+        QVERIFY(!f.logLines.filter(QRegularExpression(QStringLiteral("^Splash\\|latency=\\d+ms grade=\\w+ via Akamai Amsterdam$"))).isEmpty());
+        QTest::qWait(2200); // the assembly run and the badge's fade
+        f.ui.screenshot(QStringLiteral("splash"));
+    }
+
+    void offlineBadgeAndMissingPictures()
+    {
+        AuthFixture f;
+        LatencyService latency({{QStringLiteral("Akamai Amsterdam"), QStringLiteral("http://127.0.0.1:1")}},
+                               LatencyTimings{200, 2});
+        SplashTimings timings;
+        timings.floorMs = 60000;
+        timings.capMs = 60000;
+        SplashModel *splash = nullptr;
+        f.navigator.registerScreen(QStringLiteral("splash"), [&] {
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, timings);
+            splash = m.get();
+            return m;
+        });
+        QVERIFY(f.showWindow());
+        f.navigator.pushNamed(QStringLiteral("splash"));
+        QTRY_VERIFY(f.currentView());
+        f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
+        QTRY_VERIFY(splash->hasLatency());
+        QCOMPARE(splash->latencyText(), QStringLiteral("Sem ligação"));
+        QVERIFY(f.logged(QStringLiteral("Splash|latency=-1ms grade=offline via ")));
+        QTest::qWait(2200);
+        f.ui.screenshot(QStringLiteral("splash_offline_no_pictures"));
+    }
+};
+
+QTEST_MAIN(TestSplash)
+#include "test_splash.moc"
