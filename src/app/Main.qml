@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Window
+import Velkaran.Ui
 
 Window {
     id: root
     required property var app
+    required property ScreenNavigator navigator
 
     visible: true
     width: 1280
@@ -18,6 +20,17 @@ Window {
         objectName: "rootContent"
         anchors.fill: parent
         focus: true
+        // Global bindings fire only for keys nothing on screen consumed.
         Keys.onPressed: (event) => { event.accepted = root.app.handleGlobalKey(event.key, event.modifiers) }
+
+        DirectionalFocusNavigator { fallbackScope: stack.currentItem }
+
+        NavigatorView {
+            id: stack
+            objectName: "navigatorView"
+            anchors.fill: parent
+            navigator: root.navigator
+            focus: true
+        }
     }
 }

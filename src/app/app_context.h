@@ -17,6 +17,13 @@
 #include "storage/storage_service.h"
 #include "window/app_window.h"
 
+#include "api/desktop_portal.h"
+#include "api/xtream_service.h"
+#include "auth_screens.h"
+#include "cached_image_loader.h"
+#include "maintenance/latency_service.h"
+#include "screen_navigator.h"
+
 #include <QQmlApplicationEngine>
 
 #include <memory>
@@ -51,5 +58,15 @@ public:
     BackgroundPlaybackController backgroundPlayback;
     DeviceInfoService deviceInfo;
     VelkaranApp app{startupLog, appWindow};
+    DesktopPortal portal;
+    XtreamService xtream{storageService, clock};
+    LatencyService latency;
+    CachedImageLoaderFactory imageLoader{dataFolder + QStringLiteral("/cache/images")};
+    // The root navigator; Escape and the mini player's close reach it through app.back().
+    ScreenNavigator navigator;
     QQmlApplicationEngine engine;
+
+    // Registers every screen the navigator can open by name. "home" is where the preloading screen
+    // leads: until the home shell exists it is an empty themed screen.
+    void registerScreens();
 };

@@ -2,13 +2,18 @@
 #include "log/log_file_receiver.h"
 #include "startup_sequence.h"
 
+#include <QFont>
 #include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
 #include "build_settings.h"
 
 #include <clocale>
+
+Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
 
 int main(int argc, char *argv[])
 {
@@ -21,6 +26,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velkaran Player"));
     QGuiApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::kAppVersion));
     std::setlocale(LC_NUMERIC, "C");
+    QGuiApplication::setFont(QFont(QStringLiteral("Roboto")));
 
     const QString dataFolder = AppContext::defaultDataFolder();
     AppContext context(dataFolder, AppStorage::openDefault());

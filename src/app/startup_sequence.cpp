@@ -72,7 +72,9 @@ void StartupSequence::run()
 void StartupSequence::startApp()
 {
     m_ctx.engine.addImportPath(QStringLiteral("qrc:/"));
-    m_ctx.engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&m_ctx.app)}});
+    m_ctx.engine.setNetworkAccessManagerFactory(&m_ctx.imageLoader);
+    m_ctx.engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&m_ctx.app)},
+                                       {QStringLiteral("navigator"), QVariant::fromValue(&m_ctx.navigator)}});
     QObject::connect(&m_ctx.engine, &QQmlApplicationEngine::objectCreationFailed, &m_ctx.app, [this] {
         m_ctx.errorHandlers.toolkitError(QStringLiteral("the root window could not be created"),
                                          QStringLiteral("qml"), QStringLiteral("VelkaranApp"));
@@ -81,6 +83,8 @@ void StartupSequence::startApp()
     const auto roots = m_ctx.engine.rootObjects();
     if (!roots.isEmpty())
         m_ctx.windowPort.attach(qobject_cast<QWindow *>(roots.first()));
+    // The first screen.
+    m_ctx.navigator.pushNamed(QStringLiteral("splash"));
     // The root is built on the next turn of the event loop, as a toolkit would on its first frame.
     QTimer::singleShot(0, &m_ctx.app, [this] { m_ctx.app.build(); });
 }
