@@ -1,0 +1,17 @@
+import QtQuick
+import Velkaran.Player
+
+// A movie or episode engine's picture in a black box.
+Rectangle {
+    id: root
+    property NativeLivePlayerEngine engine: null
+    property string identifier: ""
+
+    color: "black"
+
+    LivePlayerHostView {
+        anchors.fill: parent
+        engine: root.engine
+        identifier: root.identifier
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import Velkaran.Player
+
+// An engine's picture, letterboxed on black, with the current subtitle line drawn over it.
+Rectangle {
+    id: root
+    property NativeLivePlayerEngine engine: null
+    property string identifier: ""
+    readonly property MpvVideoController controller: engine ? engine.desktopVideoController : null
+
+    color: "black"
+
+    MpvVideoItem {
+        id: video
+        objectName: "videoItem"
+        anchors.fill: parent
+        controller: root.controller
+        visible: root.controller !== null
+    }
+
+    Rectangle {
+        id: subtitleBox
+        objectName: "subtitleBox"
+        visible: subtitle.text.length > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(subtitle.implicitWidth, root.width - 32)
+        height: subtitle.height
+        color: Qt.rgba(0, 0, 0, 170 / 255)
+
+        Text {
+            id: subtitle
+            width: Math.min(implicitWidth, root.width - 32)
+            text: root.controller ? root.controller.subtitleText : ""
+            color: "white"
+            font.pixelSize: 32
+            lineHeight: 1.4
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+}

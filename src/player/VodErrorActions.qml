@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import Velkaran.Player
+
+// The retry block under a failed title: one button that takes the focus and asks for a retry.
+Item {
+    id: root
+    property VodPlayer player: null
+    signal retry()
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: row.implicitHeight
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        Button {
+            id: retryButton
+            objectName: "retryButton"
+            text: "Tentar novamente"
+            focus: true
+            onClicked: root.retry()
+            Keys.onReturnPressed: root.retry()
+            Keys.onEnterPressed: root.retry()
+        }
+    }
+    Component.onCompleted: retryButton.forceActiveFocus()
+}

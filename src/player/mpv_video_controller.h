@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class MpvCore;
+struct PlayerContext;
+
+// The video output of one backend: what a video surface renders (through libmpv's render API on the
+// shared core), plus what the surface shows or acts on besides the picture.
+class MpvVideoController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the video output of a backend")
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
+    Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
+    Q_PROPERTY(bool attached READ attached NOTIFY coreChanged)
+
+public:
+    MpvVideoController(PlayerContext &context, std::shared_ptr<MpvCore> core, std::function<void()> pause,
+                       std::function<void()> reselectVideo, QObject *parent = nullptr)
+        : QObject(parent), m_context(context), m_core(std::move(core)), m_pause(std::move(pause)),
+          m_reselectVideo(std::move(reselectVideo))
+    {
+    }
+
+    PlayerContext &context() const { return m_context; }
+    std::shared_ptr<MpvCore> core() const { return m_core; }
+    bool attached() const { return m_core != nullptr; }
+    bool playing() const { return m_playing; }
+    QString subtitleText() const { return m_subtitleText; }
+
+    // The surface pauses playback when the application is hidden or suspended.
+    Q_INVOKABLE void pausePlayback()
+    {
+        if (m_pause)
+            m_pause();
+    }
+
+    // A render context was made or freed. libmpv picks its video output when video starts, so a
+    // title that started before its surface existed has its video restarted onto the new target.
+    Q_INVOKABLE void videoTargetChanged()
+    {
+        if (m_reselectVideo)
+            m_reselectVideo();
+    }
+
+    void setPlaying(bool playing)
+    {
+        if (playing != m_playing) {
+            m_playing = playing;
+            emit playingChanged(playing);
+        }
+    }
+    void setSubtitleText(const QString &text)
+    {
+        if (text != m_subtitleText) {
+            m_subtitleText = text;
+            emit subtitleTextChanged(text);
+        }
+    }
+    void detach()
+    {
+        m_pause = nullptr;
+        m_reselectVideo = nullptr;
+        setPlaying(false);
+        setSubtitleText(QString());
+        if (m_core) {
+            m_core.reset();
+            emit coreChanged();
+        }
+    }
+
+signals:
+    void playingChanged(bool playing);
+    void subtitleTextChanged(const QString &text);
+    void coreChanged();
+
+private:
+    PlayerContext &m_context;
+    std::shared_ptr<MpvCore> m_core;
+    std::function<void()> m_pause;
+    std::function<void()> m_reselectVideo;
+    bool m_playing = false;
+    QString m_subtitleText;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <chrono>
+
+class DesktopAudio;
+class DecoderPrefs;
+class VodPlayerPrefs;
+class LivePlayerPrefs;
+class CompatibilityModePrefs;
+class KeepAwake;
+
+// The backend's watchdogs and reopen delay. Tests shorten them to run the same behaviour in ms.
+struct BackendTimings
+{
+    static constexpr std::chrono::milliseconds kStartWatchdog{20000};
+    static constexpr std::chrono::milliseconds kStallWatchdog{15000};
+    static constexpr std::chrono::milliseconds kReopenDelay{800};
+
+    std::chrono::milliseconds startWatchdog = kStartWatchdog;
+    std::chrono::milliseconds stallWatchdog = kStallWatchdog;
+    std::chrono::milliseconds reopenDelay = kReopenDelay;
+};
+
+struct VodTimings
+{
+    static constexpr std::chrono::milliseconds kPositionPoll{500};
+    std::chrono::milliseconds positionPoll = kPositionPoll;
+};
+
+// What every player object needs from the composition root. AppContext holds one; tests build their own.
+struct PlayerContext
+{
+    DesktopAudio &audio;
+    DecoderPrefs &decoderPrefs;
+    VodPlayerPrefs &vodPrefs;
+    LivePlayerPrefs &livePrefs;
+    CompatibilityModePrefs &compatibilityPrefs;
+    KeepAwake &keepAwake;
+    BackendTimings backendTimings{};
+    VodTimings vodTimings{};
+    // Extra libmpv options applied at creation after ours (tests use "ao" "null").
+    QList<QPair<QString, QString>> extraMpvOptions{};
+};

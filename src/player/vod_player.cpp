@@ -1,0 +1,210 @@
+#include "vod_player.h"
+
+#include "live_player_engine_proxy.h"
+
+#include "log/console.h"
+
+#include <QSet>
+
+namespace {
+const QSet<QString> kVlcContainers = {
+    QStringLiteral("avi"), QStringLiteral("mpg"),  QStringLiteral("mpeg"), QStringLiteral("wmv"),
+    QStringLiteral("asf"), QStringLiteral("flv"),  QStringLiteral("rm"),   QStringLiteral("rmvb"),
+    QStringLiteral("divx"), QStringLiteral("xvid"), QStringLiteral("vob"), QStringLiteral("ogm"),
+    QStringLiteral("3gp"),
+};
+const QSet<QString> kVlcCodecs = {
+    QStringLiteral("mpeg4"), QStringLiteral("msmpeg4v1"), QStringLiteral("msmpeg4v2"), QStringLiteral("msmpeg4v3"),
+    QStringLiteral("wmv1"),  QStringLiteral("wmv2"),      QStringLiteral("wmv3"),      QStringLiteral("vc1"),
+    QStringLiteral("rv30"),  QStringLiteral("rv40"),      QStringLiteral("vp6"),       QStringLiteral("vp6f"),
+    QStringLiteral("flv1"),  QStringLiteral("h263"),
+};
+void log(const QString &line)
+{
+    consoleLine(QStringLiteral("[VOD-PLAYER] ") + line);
+}
+} // namespace
+
+VodPlayer::VodPlayer(PlayerContext &context, QObject *parent) : QObject(parent), m_context(context)
+{
+    m_pollTimer.setInterval(m_context.vodTimings.positionPoll);
+    connect(&m_pollTimer, &QTimer::timeout, this, &VodPlayer::poll);
+    attachEngine();
+}
+
+VodPlayer::~VodPlayer()
+{
+    dispose();
+}
+
+QString VodPlayer::extensionOf(const QString &address)
+{
+    QString cut = address.section(QLatin1Char('?'), 0, 0);
+    cut = cut.section(QLatin1Char('#'), 0, 0);
+    const int dot = cut.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : cut.mid(dot + 1).toLower();
+}
+
+bool VodPlayer::prefersVlc(const QString &extension, const QString &codec)
+{
+    return kVlcContainers.contains(extension.toLower()) || kVlcCodecs.contains(codec.toLower());
+}
+
+QString VodPlayer::surfaceId() const
+{
+    return surfaceIdFor(m_label == VodBackend::vlc ? LiveBackend::vlc : LiveBackend::exo);
+}
+
+void VodPlayer::attachEngine()
+{
+    m_engine = new NativeLivePlayerEngine(m_context, this);
+    if (!m_disposed) {
+        m_label = VodBackend::exo;
+        emit backendLabelChanged();
+        ++m_surfaceCounter;
+        emit surfaceCounterChanged();
+    }
+    m_subscriptions << connect(m_engine, &NativeLivePlayerEngine::bufferingStream, this, [this](bool b) {
+        if (m_closed)
+            return;
+        m_buffering = b;
+        emit bufferingChanged(b);
+    });
+    m_subscriptions << connect(m_engine, &NativeLivePlayerEngine::playingStream, this,
+                               [this](bool p) { publishPlaying(p); });
+    m_subscriptions << connect(m_engine, &NativeLivePlayerEngine::endedStream, this,
+                               [this] { publishPlaying(false); });
+    m_subscriptions << connect(m_engine, &NativeLivePlayerEngine::errorStream, this, [this](const QString &text) {
+        if (!m_closed)
+            emit errorOccurred(text);
+    });
+    m_pollTimer.start();
+}
+
+void VodPlayer::poll()
+{
+    if (m_disposed || !m_engine)
+        return;
+    NativeLivePlayerEngine *engine = m_engine;
+    engine->pollPosition();
+    if (engine != m_engine)
+        return;
+    publishPosition(engine->position());
+    if (engine->duration() > 0)
+        publishDuration(engine->duration());
+}
+
+void VodPlayer::detachEngine()
+{
+    m_pollTimer.stop();
+    for (const auto &c : std::as_const(m_subscriptions))
+        disconnect(c);
+    m_subscriptions.clear();
+    if (NativeLivePlayerEngine *engine = m_engine) {
+        m_engine = nullptr;
+        engine->dispose();
+        engine->deleteLater();
+    }
+}
+
+void VodPlayer::publishPosition(qint64 ms)
+{
+    if (ms == m_positionMs)
+        return;
+    m_positionMs = ms;
+    if (!m_closed)
+        emit positionChanged(ms);
+}
+
+void VodPlayer::publishDuration(qint64 ms)
+{
+    if (ms == m_durationMs)
+        return;
+    m_durationMs = ms;
+    if (!m_closed)
+        emit durationChanged(ms);
+}
+
+void VodPlayer::publishPlaying(bool playing)
+{
+    m_playing = playing;
+    if (!m_closed)
+        emit playingChanged(playing);
+}
+
+void VodPlayer::open(const QString &address, const QString &videoCodec)
+{
+    const QString extension = extensionOf(address);
+    const QString codec = videoCodec.toLower();
+    const VodBackend primary = m_context.vodPrefs.primary();
+    if (m_disposed)
+        return;
+    const bool upFront = prefersVlc(extension, codec) || m_context.decoderPrefs.isSoftware();
+    if (upFront)
+        log(QStringLiteral("VLC chosen up front (ext=%1 codec=%2)").arg(extension, codec));
+    else
+        log(QStringLiteral("principal: ") + (primary == VodBackend::vlc ? QStringLiteral("VLC") : QStringLiteral("ExoPlayer")));
+
+    if (!m_engine)
+        attachEngine();
+    m_address = address;
+    publishPosition(0);
+    publishDuration(0);
+    m_buffering = true;
+    emit bufferingChanged(true);
+    QPointer<NativeLivePlayerEngine> engine = m_engine;
+    engine->open(address, 3, true, !address.contains(QLatin1String("/live/")));
+    if (!engine || engine != m_engine)
+        return;
+    engine->setVolume(m_volume);
+    if (m_rate != 1.0)
+        engine->setSpeed(m_rate);
+}
+
+void VodPlayer::play()
+{
+    if (!m_disposed && m_engine)
+        m_engine->play();
+}
+
+void VodPlayer::pause()
+{
+    if (!m_disposed && m_engine)
+        m_engine->pause();
+}
+
+void VodPlayer::seek(qint64 positionMs)
+{
+    if (m_disposed || !m_engine)
+        return;
+    m_engine->seek(positionMs);
+    publishPosition(positionMs);
+}
+
+void VodPlayer::setVolume(double volume)
+{
+    if (m_disposed)
+        return;
+    m_volume = volume;
+    if (m_engine)
+        m_engine->setVolume(volume);
+}
+
+void VodPlayer::setRate(double speed)
+{
+    if (m_disposed)
+        return;
+    m_rate = speed;
+    if (m_engine)
+        m_engine->setSpeed(speed);
+}
+
+void VodPlayer::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    detachEngine();
+    m_closed = true;
+    emit surfaceCounterChanged(); // surfaces drop the engine
+}

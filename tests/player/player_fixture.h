@@ -1,0 +1,119 @@
+#pragma once
+
+#include "data/desktop_audio.h"
+#include "data/player_prefs.h"
+#include "platform/keep_awake.h"
+#include "player_context.h"
+#include "storage/secure_storage_helper.h"
+#include "storage/storage_service.h"
+#include "support/fake_provider.h"
+#include "support/temp_store.h"
+
+#include <QDir>
+#include <QTcpSocket>
+#include <QStringList>
+#include <QVariantMap>
+
+// Real store, real prefs, silent audio output. Tests shorten the timings they exercise.
+struct PlayerFixture
+{
+    TempStore store;
+    StorageService settings{*store.storage};
+    SecureStorageHelper helper{*store.storage};
+    DecoderPrefs decoder{helper};
+    VodPlayerPrefs vodPrefs{helper};
+    LivePlayerPrefs livePrefs{helper, decoder};
+    CompatibilityModePrefs compat{helper};
+    DesktopAudio audio{settings};
+    FakeKeepAwake keepAwake;
+    PlayerContext context{audio, decoder, vodPrefs, livePrefs, compat, keepAwake, {}, {},
+                          {{QStringLiteral("ao"), QStringLiteral("null")}}};
+
+    static QString media(const QString &name)
+    {
+        return QDir(QString::fromUtf8(VELKARAN_TEST_MEDIA_DIR)).filePath(name);
+    }
+};
+
+// Starts the provider and waits for one answer: stopping a provider whose accept loop has not begun
+// yet would wait forever.
+inline bool startServing(FakeProvider &provider)
+{
+    if (!provider.start())
+        return false;
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), provider.port());
+    if (!socket.waitForConnected(5000))
+        return false;
+    socket.write("HEAD / HTTP/1.0\r\n\r\n");
+    return socket.waitForReadyRead(5000);
+}
+
+inline QString liveUrl(const FakeProvider &provider, int id = 1)
+{
+    return provider.baseUrl() + QStringLiteral("/live/%1/%2/%3.ts").arg(provider.username(), provider.password()).arg(id);
+}
+
+inline QString movieUrl(const FakeProvider &provider, const QString &file = QStringLiteral("7.ts"))
+{
+    return provider.baseUrl() + QStringLiteral("/movie/%1/%2/%3").arg(provider.username(), provider.password(), file);
+}
+
+// The backend's events in a compact form: "state:READY", "playing:true", "error:BUFFER_TIMEOUT#1/3",
+// "offline:MPV_ERROR/fatal", "ended".
+struct EventLog
+{
+    QList<QVariantMap> events;
+
+    void add(const QVariantMap &e) { events << e; }
+
+    static QString describe(const QVariantMap &e)
+    {
+        const QString type = e.value(QStringLiteral("type")).toString();
+        if (type == QLatin1String("state"))
+            return QStringLiteral("state:") + e.value(QStringLiteral("state")).toString();
+        if (type == QLatin1String("playing"))
+            return QStringLiteral("playing:") + (e.value(QStringLiteral("playing")).toBool() ? "true" : "false");
+        if (type == QLatin1String("error"))
+            return QStringLiteral("error:%1#%2/%3")
+                .arg(e.value(QStringLiteral("code")).toString())
+                .arg(e.value(QStringLiteral("attempt")).toInt())
+                .arg(e.value(QStringLiteral("maxAttempts")).toInt());
+        if (type == QLatin1String("offline"))
+            return QStringLiteral("offline:%1/%2").arg(e.value(QStringLiteral("code")).toString(),
+                                                       e.value(QStringLiteral("reason")).toString());
+        return type;
+    }
+
+    // Everything but the playing events, which interleave with timing.
+    QStringList states() const
+    {
+        QStringList out;
+        for (const QVariantMap &e : events) {
+            if (e.value(QStringLiteral("type")).toString() != QLatin1String("playing"))
+                out << describe(e);
+        }
+        return out;
+    }
+    bool contains(const QString &d) const
+    {
+        for (const QVariantMap &e : events)
+            if (describe(e) == d)
+                return true;
+        return false;
+    }
+    int count(const QString &d) const
+    {
+        int n = 0;
+        for (const QVariantMap &e : events)
+            n += describe(e) == d;
+        return n;
+    }
+    bool any(const QString &prefix) const
+    {
+        for (const QVariantMap &e : events)
+            if (describe(e).startsWith(prefix))
+                return true;
+        return false;
+    }
+};

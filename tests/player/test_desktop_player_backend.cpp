@@ -1,0 +1,365 @@
+// The desktop backend on real libmpv, against the fake provider on loopback.
+#include "player_fixture.h"
+
+#include "desktop_player_backend.h"
+#include "log/console.h"
+#include "mpv_software_renderer.h"
+#include "mpv_video_controller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QString closedPortUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/live/u/p/1.ts").arg(port);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+} // namespace
+
+class TestDesktopPlayerBackend : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PlayerFixture> f;
+    std::unique_ptr<FakeProvider> provider;
+    EventLog log;
+    std::unique_ptr<DesktopPlayerBackend> backend;
+
+    DesktopPlayerBackend *makeBackend()
+    {
+        backend = std::make_unique<DesktopPlayerBackend>(f->context, [this](const QVariantMap &e) { log.add(e); });
+        return backend.get();
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<PlayerFixture>();
+        provider = std::make_unique<FakeProvider>();
+        QVERIFY(startServing(*provider));
+        log = {};
+    }
+
+    void cleanup()
+    {
+        backend.reset();
+        provider.reset();
+        f.reset();
+    }
+
+    void liveOpenBuffersThenPlays()
+    {
+        QStringList lines;
+        ConsoleTap tap([&](const QString &l) { lines << l; });
+        auto *b = makeBackend();
+        b->open(liveUrl(*provider), 3, false);
+        QCOMPARE(log.states().value(0), QStringLiteral("state:BUFFERING"));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
+        QVERIFY(log.contains(QStringLiteral("playing:true")));
+        QVERIFY(!log.any(QStringLiteral("error")));
+        QVERIFY(!log.any(QStringLiteral("offline")));
+        QVERIFY(provider->lastTarget(QStringLiteral("/live/")).startsWith("/live/tester/s3cret/"));
+
+        // The open line names the address with its password segment hidden.
+        const QString open = lines.filter(QStringLiteral("[WIN-PLAYER] open: ")).value(0);
+        QVERIFY2(open.contains(QStringLiteral("/live/tester/***/1.ts (vod=false)")), qPrintable(open));
+        for (const QString &l : lines)
+            QVERIFY2(!l.contains(QStringLiteral("s3cret")), qPrintable(l));
+    }
+
+    // A server that never answers: one retry per silent start, then the give-up.
+    void silentServerGivesUp_data()
+    {
+        QTest::addColumn<int>("maxRetries");
+        QTest::addColumn<QStringList>("expected");
+        const QString b = QStringLiteral("state:BUFFERING");
+        QTest::newRow("no retries") << 0 << QStringList{b, QStringLiteral("offline:BUFFER_TIMEOUT/max_retries_exceeded")};
+        QTest::newRow("three retries")
+            << 3
+            << QStringList{b, QStringLiteral("error:BUFFER_TIMEOUT#1/3"), b, QStringLiteral("error:BUFFER_TIMEOUT#2/3"),
+                           b, QStringLiteral("error:BUFFER_TIMEOUT#3/3"), b,
+                           QStringLiteral("offline:BUFFER_TIMEOUT/max_retries_exceeded")};
+        QTest::newRow("negative limit is zero")
+            << -2 << QStringList{b, QStringLiteral("offline:BUFFER_TIMEOUT/max_retries_exceeded")};
+    }
+    void silentServerGivesUp()
+    {
+        QFETCH(int, maxRetries);
+        QFETCH(QStringList, expected);
+        provider->setOverride(QStringLiteral("/live/"), {.delayMs = 60000});
+        f->context.backendTimings.startWatchdog = 300ms;
+        f->context.backendTimings.reopenDelay = 50ms;
+        auto *b = makeBackend();
+        b->open(liveUrl(*provider), maxRetries, false);
+        QTRY_VERIFY_WITH_TIMEOUT(log.any(QStringLiteral("offline")), 20000);
+        QCOMPARE(log.states(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(provider->requestCount(QStringLiteral("/live/")), qMax(0, maxRetries) + 1, 5000);
+        // Nothing more after the give-up.
+        QTest::qWait(500);
+        QCOMPARE(log.states(), expected);
+    }
+
+    // A finite title fails once, without a retry, whatever goes wrong before playback.
+    void brokenTitleIsFatal_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("404") << "404";
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("empty") << "empty";
+    }
+    void brokenTitleIsFatal()
+    {
+        QFETCH(QString, kind);
+        QString url = movieUrl(*provider);
+        if (kind == QLatin1String("404")) {
+            provider->setOverride(QStringLiteral("/movie/"), {.body = QByteArray("Not found"), .contentType = QByteArray("text/plain"), .status = 404});
+        } else if (kind == QLatin1String("refused")) {
+            url = closedPortUrl();
+        } else if (kind == QLatin1String("garbage")) {
+            QByteArray junk(256 * 1024, '\0');
+            QRandomGenerator gen(7);
+            for (auto &c : junk)
+                c = char(gen.bounded(256));
+            provider->setOverride(QStringLiteral("/movie/"), {.body = junk, .contentType = QByteArray("video/mp2t")});
+        } else {
+            provider->setOverride(QStringLiteral("/movie/"), {.body = QByteArray(), .contentType = QByteArray("video/mp2t")});
+        }
+        auto *b = makeBackend();
+        b->open(url, 3, true);
+        QTRY_VERIFY_WITH_TIMEOUT(log.any(QStringLiteral("offline")), 20000);
+        QCOMPARE(log.states(), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("offline:MPV_ERROR/fatal")}));
+        QVariantMap last;
+        for (const QVariantMap &e : log.events)
+            if (e.value(QStringLiteral("type")) == QLatin1String("offline"))
+                last = e;
+        QCOMPARE(last.value(QStringLiteral("message")).toString(), QStringLiteral("Erro de reprodução"));
+    }
+
+    void brokenLiveStreamRetriesThenGivesUp()
+    {
+        provider->setOverride(QStringLiteral("/live/"), {.body = QByteArray("Not found"), .status = 404});
+        f->context.backendTimings.reopenDelay = 50ms;
+        auto *b = makeBackend();
+        b->open(liveUrl(*provider), 2, false);
+        QTRY_VERIFY_WITH_TIMEOUT(log.any(QStringLiteral("offline")), 20000);
+        const QString bf = QStringLiteral("state:BUFFERING");
+        QCOMPARE(log.states(), (QStringList{bf, QStringLiteral("error:MPV_ERROR#1/2"), bf, QStringLiteral("error:MPV_ERROR#2/2"),
+                                            bf, QStringLiteral("offline:MPV_ERROR/max_retries_exceeded")}));
+        QCOMPARE(provider->requestCount(QStringLiteral("/live/")), 3);
+    }
+
+    // A live stream whose server ends it is reopened.
+    void endedLiveStreamIsReopened()
+    {
+        const QByteArray ts = fileBytes(PlayerFixture::media(QStringLiteral("sample.ts")));
+        provider->setOverride(QStringLiteral("/live/"), {.body = ts.left(ts.size() / 3), .contentType = QByteArray("video/mp2t")});
+        f->context.backendTimings.reopenDelay = 50ms;
+        auto *b = makeBackend();
+        b->open(liveUrl(*provider), 3, false);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("error:STREAM_ENDED#1/3")), 20000);
+        for (const QVariantMap &e : log.events) {
+            if (EventLog::describe(e) == QLatin1String("error:STREAM_ENDED#1/3")) {
+                QCOMPARE(e.value(QStringLiteral("message")).toString(), QStringLiteral("Sinal interrompido pelo servidor"));
+                QCOMPARE(e.value(QStringLiteral("recovering")).toBool(), true);
+            }
+        }
+        QCOMPARE(log.states().mid(0, 3), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("state:READY"),
+                                                       QStringLiteral("error:STREAM_ENDED#1/3")}));
+        // The reopen plays again, which gives the stream its attempts back.
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("state:READY")), 2, 20000);
+        QVERIFY(provider->requestCount(QStringLiteral("/live/")) >= 2);
+        QVERIFY(!log.any(QStringLiteral("ended")));
+    }
+
+    // A finite title that ends reports ENDED and the end event, and is not reopened.
+    void finiteTitleEnds()
+    {
+        auto *b = makeBackend();
+        b->open(movieUrl(*provider), 3, true);
+        b->setSpeed(4.0);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("ended")), 20000);
+        QCOMPARE(log.states(), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("state:READY"),
+                                            QStringLiteral("state:ENDED"), QStringLiteral("ended")}));
+        QTest::qWait(300);
+        QCOMPARE(provider->requestCount(QStringLiteral("/movie/")), 1);
+        QVERIFY(b->durationMs() > 4000);
+    }
+
+    void audioOnlyStreamPlays()
+    {
+        auto *b = makeBackend();
+        b->open(movieUrl(*provider, QStringLiteral("9.mp3")), 3, true);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
+        QVERIFY(!log.any(QStringLiteral("offline")));
+    }
+
+    // Data stops arriving after playback started: BUFFERING, the stall watchdog, a retry.
+    void stallAfterPlayingRetries()
+    {
+        const QByteArray ts = fileBytes(PlayerFixture::media(QStringLiteral("sample.ts")));
+        provider->setOverride(QStringLiteral("/live/"), {.body = ts, .contentType = QByteArray("video/mp2t"),
+                                                         .stallAfterBytes = ts.size() / 3});
+        f->context.backendTimings.stallWatchdog = 500ms;
+        f->context.backendTimings.reopenDelay = 5s; // keep the reopen out of the picture
+        auto *b = makeBackend();
+        b->open(liveUrl(*provider), 3, false);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("error:BUFFER_TIMEOUT#1/3")), 20000);
+        QCOMPARE(log.states(), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("state:READY"),
+                                            QStringLiteral("state:BUFFERING"), QStringLiteral("error:BUFFER_TIMEOUT#1/3")}));
+        b->stop();
+    }
+
+    // stop during the reopen wait prevents the reopen.
+    void stopDuringReopenWait()
+    {
+        provider->setOverride(QStringLiteral("/live/"), {.delayMs = 60000});
+        f->context.backendTimings.startWatchdog = 200ms;
+        f->context.backendTimings.reopenDelay = 600ms;
+        auto *b = makeBackend();
+        b->open(liveUrl(*provider), 3, false);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("error:BUFFER_TIMEOUT#1/3")), 10000);
+        b->stop();
+        const QStringList before = log.states();
+        QTest::qWait(1500);
+        QCOMPARE(log.states(), before);
+        QCOMPARE(provider->requestCount(QStringLiteral("/live/")), 1);
+    }
+
+    // A listener that stops the backend from inside the retry event also prevents the reopen.
+    void stopFromRetryListener()
+    {
+        provider->setOverride(QStringLiteral("/live/"), {.delayMs = 60000});
+        f->context.backendTimings.startWatchdog = 200ms;
+        f->context.backendTimings.reopenDelay = 50ms;
+        backend = std::make_unique<DesktopPlayerBackend>(f->context, [this](const QVariantMap &e) {
+            log.add(e);
+            if (e.value(QStringLiteral("type")) == QLatin1String("error"))
+                backend->stop();
+        });
+        backend->open(liveUrl(*provider), 3, false);
+        QTRY_VERIFY_WITH_TIMEOUT(log.any(QStringLiteral("error")), 10000);
+        QTest::qWait(600);
+        QCOMPARE(log.states(), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("error:BUFFER_TIMEOUT#1/3")}));
+    }
+
+    void setSpeedClamps_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("too fast") << 10.0 << 4.0;
+        QTest::newRow("too slow") << 0.1 << 0.25;
+        QTest::newRow("in range") << 1.5 << 1.5;
+    }
+    void setSpeedClamps()
+    {
+        QFETCH(double, speed);
+        QFETCH(double, expected);
+        auto *b = makeBackend();
+        b->setSpeed(speed);
+        QCOMPARE(b->playerSpeed(), expected);
+    }
+
+    // The player volume is gain × level, or 0 while muted; mute changes neither gain nor level.
+    void volumeFollowsDesktopAudio()
+    {
+        f->audio.setLevel(80);
+        auto *b = makeBackend();
+        QCOMPARE(b->playerVolume(), 80.0);
+        b->setVolume(0.5);
+        QCOMPARE(b->playerVolume(), 40.0);
+        b->setVolume(3.0);
+        QCOMPARE(b->gain(), 1.0);
+        b->setVolume(-1.0);
+        QCOMPARE(b->gain(), 0.0);
+        b->setVolume(0.5);
+        f->audio.toggleMute();
+        QCOMPARE(b->playerVolume(), 0.0);
+        QCOMPARE(b->gain(), 0.5);
+        QCOMPARE(f->audio.level(), 80.0);
+        f->audio.toggleMute();
+        QCOMPARE(b->playerVolume(), 40.0);
+        f->audio.setLevel(60);
+        QCOMPARE(b->playerVolume(), 30.0);
+        b->dispose();
+        f->audio.setLevel(100); // no longer followed, and harmless
+        QCOMPARE(b->playerVolume(), -1.0);
+    }
+
+    void noEventsAfterDispose()
+    {
+        auto *b = makeBackend();
+        b->open(liveUrl(*provider), 3, false);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
+        b->dispose();
+        const int n = log.events.size();
+        b->open(liveUrl(*provider), 3, false);
+        b->setVolume(0.3);
+        QTest::qWait(500);
+        QCOMPARE(log.events.size(), n);
+    }
+
+    // The picture arrives upright: libmpv's software render of orientation.ts has red on top.
+    void softwareFrameIsUpright()
+    {
+        auto *b = makeBackend();
+        MpvSoftwareRenderer renderer(b->videoController(), QSize(160, 120));
+        QVERIFY(renderer.isValid());
+        b->open(PlayerFixture::media(QStringLiteral("orientation.ts")), 0, true);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() >= 3, 10000);
+        const QImage frame = renderer.lastFrame();
+        QCOMPARE(frame.format(), QImage::Format_RGB32);
+        const QColor top = frame.pixelColor(80, 20);
+        const QColor bottom = frame.pixelColor(80, 100);
+        QVERIFY2(top.red() > 180 && top.blue() < 80, qPrintable(top.name()));
+        QVERIFY2(bottom.blue() > 180 && bottom.red() < 80, qPrintable(bottom.name()));
+        QCOMPARE(top.alpha(), 255);
+        b->dispose(); // frees the render context before the core
+        QVERIFY(!renderer.isValid());
+    }
+
+    // Opening and disposing many players leaves no thread behind.
+    void manyBackendsLeaveNoThreads()
+    {
+        {
+            DesktopPlayerBackend warm(f->context, [](const QVariantMap &) {});
+            warm.open(liveUrl(*provider), 0, false);
+            QTest::qWait(200);
+        }
+        const int baseline = threadCount();
+        for (int i = 0; i < 50; ++i) {
+            DesktopPlayerBackend b(f->context, [](const QVariantMap &) {});
+            b.open(liveUrl(*provider), 0, false);
+            QCoreApplication::processEvents();
+            b.dispose();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(threadCount() <= baseline, 10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopPlayerBackend)
+#include "test_desktop_player_backend.moc"
