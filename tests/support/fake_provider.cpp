@@ -322,6 +322,9 @@ struct FakeProvider::State
             type = override.contentType->toStdString();
         if (type.empty())
             type = "application/json";
+        res.headers.erase("Content-Type"); // set again below, once
+        std::string body = override.body ? override.body->toStdString() : res.body;
+        res.body.clear();
         if (override.endless) {
             res.set_chunked_content_provider(type, [this](size_t, httplib::DataSink &sink) {
                 static const std::string item = "{\"num\":1,\"name\":\"Sem Fim\",\"stream_id\":\"1\",\"added\":\"0\"},";
@@ -338,11 +341,9 @@ struct FakeProvider::State
             });
             return;
         }
-        std::string body = override.body ? override.body->toStdString() : res.body;
         if (override.stallAfterBytes >= 0) {
             const size_t first = std::min<size_t>(size_t(override.stallAfterBytes), body.size());
             const int stallMs = override.stallMs;
-            res.body.clear();
             res.set_content_provider(body.size(), type, [this, body, first, stallMs](size_t offset, size_t, httplib::DataSink &sink) {
                 if (offset < first)
                     return sink.write(body.data() + offset, first - offset);

@@ -87,7 +87,8 @@ QCoro::Task<DesktopPortal::Answer> DesktopPortal::get(QUrl url)
     options.receiveLimit = m_limits.receive;
     options.maxBodyBytes = m_limits.maxBodyBytes;
     options.headers = {{QByteArrayLiteral("User-Agent"), QByteArray(kUserAgent)}};
-    const HttpFetch::Result result = co_await HttpFetch::get(QPointer<QNetworkAccessManager>(m_network), url, options);
+    auto pending1 = HttpFetch::get(QPointer<QNetworkAccessManager>(m_network), url, options);
+    const HttpFetch::Result result = co_await std::move(pending1);
     Answer answer;
     answer.ok = result.answered && result.status <= 499;
     answer.status = result.status;
@@ -98,7 +99,8 @@ QCoro::Task<DesktopPortal::Answer> DesktopPortal::get(QUrl url)
 QCoro::Task<QString> DesktopPortal::portalServer(QUrl url)
 {
     QPointer<DesktopPortal> self(this);
-    const Answer answer = co_await get(url);
+    auto pending2 = get(url);
+    const Answer answer = co_await std::move(pending2);
     if (!self || !answer.ok)
         co_return QString();
     const auto object = _json(answer.body);
@@ -116,13 +118,15 @@ QCoro::Task<QStringList> DesktopPortal::serverCandidates()
     QStringList candidates;
     QList<std::pair<QString, QString>> query;
     query.append({QStringLiteral("app"), QStringLiteral("android")});
-    const QString discovery = co_await portalServer(
+    auto pending3 = portalServer(
         HttpFetch::withQuery(m_addresses.discovery + QStringLiteral("/api/server"), query));
+    const QString discovery = co_await std::move(pending3);
     if (!self)
         co_return {};
     if (!discovery.isEmpty())
         candidates.append(discovery);
-    const QString config = co_await portalServer(QUrl(m_addresses.config + QStringLiteral("/api/config")));
+    auto pending4 = portalServer(QUrl(m_addresses.config + QStringLiteral("/api/config")));
+    const QString config = co_await std::move(pending4);
     if (!self)
         co_return {};
     if (!config.isEmpty() && !candidates.contains(config))
@@ -136,7 +140,8 @@ QCoro::Task<std::optional<bool>> DesktopPortal::xtreamLogin(QString server, QStr
     QList<std::pair<QString, QString>> query;
     query.append({QStringLiteral("username"), username});
     query.append({QStringLiteral("password"), password});
-    const Answer answer = co_await get(HttpFetch::withQuery(server + QStringLiteral("/player_api.php"), query));
+    auto pending5 = get(HttpFetch::withQuery(server + QStringLiteral("/player_api.php"), query));
+    const Answer answer = co_await std::move(pending5);
     if (!self || !answer.ok)
         co_return std::nullopt;
     const auto object = _json(answer.body);

@@ -54,14 +54,12 @@ auto decodeBody(const HttpFetch::Result &response, qint64 threshold, Fn fn) -> Q
 {
     if (std::max(response.declaredLength, qint64(response.body.size())) < threshold)
         co_return fn();
-    co_return co_await QtConcurrent::run(std::move(fn));
+    auto future = QtConcurrent::run(std::move(fn));
+    auto value = co_await future;
+    co_return value;
 }
 
 } // namespace
-
-struct XtreamService::Response : HttpFetch::Result
-{
-};
 
 XtreamService::XtreamService(StorageService &storage, const Clock &clock, QObject *parent)
     : XtreamService(storage, clock, Limits{}, parent)
@@ -91,7 +89,7 @@ void XtreamService::clearCache()
     m_cache.clear();
 }
 
-QCoro::Task<XtreamService::Response> XtreamService::request(XtreamCredentials line, QUrlQuery extra,
+QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QUrlQuery extra,
                                                             std::chrono::milliseconds limit)
 {
     if (!m_network)
@@ -106,8 +104,8 @@ QCoro::Task<XtreamService::Response> XtreamService::request(XtreamCredentials li
     options.receiveLimit = limit;
     options.maxBodyBytes = m_limits.maxBodyBytes;
     QPointer<QNetworkAccessManager> network = m_network;
-    Response response;
-    static_cast<HttpFetch::Result &>(response) = co_await HttpFetch::get(network, url, options);
+    auto pending2 = HttpFetch::get(network, url, options);
+    HttpFetch::Result response = co_await std::move(pending2);
     co_return response;
 }
 
@@ -126,14 +124,16 @@ QCoro::Task<QList<Record>> XtreamService::fetchWithCache(QString action)
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("action"), action);
     QPointer<XtreamService> self(this);
-    const Response response = co_await request(line, query, m_limits.list);
+    auto pending3 = request(line, query, m_limits.list);
+    HttpFetch::Result response = co_await std::move(pending3);
     if (!self || !response.ok)
         co_return {};
 
     std::optional<QList<Record>> decoded;
     if (response.json) {
-        decoded = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+        auto pending4 = decodeBody(response, m_limits.offThreadDecodeBytes,
                                       [body = response.body] { return XtreamDecode::list<Record>(body); });
+        decoded = co_await std::move(pending4);
         if (!self || !decoded)
             co_return {}; // not JSON after all: a failed request, not cached
     } else {
@@ -179,11 +179,13 @@ QCoro::Task<SeriesDetail> XtreamService::getSeriesDetail(qint64 seriesId)
     query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_series_info"));
     query.addQueryItem(QStringLiteral("series_id"), QString::number(seriesId));
     QPointer<XtreamService> self(this);
-    const Response response = co_await request(credentials(), query, m_limits.seriesInfo);
+    auto pending5 = request(credentials(), query, m_limits.seriesInfo);
+    HttpFetch::Result response = co_await std::move(pending5);
     if (!self || !response.ok || !response.json)
         co_return SeriesDetail::empty();
-    const auto detail = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto pending6 = decodeBody(response, m_limits.offThreadDecodeBytes,
                                             [body = response.body] { return XtreamDecode::seriesDetail(body); });
+    const auto detail = co_await std::move(pending6);
     co_return detail.value_or(SeriesDetail::empty());
 }
 
@@ -193,11 +195,13 @@ QCoro::Task<std::optional<VodInfo>> XtreamService::getVodInfo(qint64 vodId)
     query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_vod_info"));
     query.addQueryItem(QStringLiteral("vod_id"), QString::number(vodId));
     QPointer<XtreamService> self(this);
-    const Response response = co_await request(credentials(), query, m_limits.vodInfo);
+    auto pending7 = request(credentials(), query, m_limits.vodInfo);
+    HttpFetch::Result response = co_await std::move(pending7);
     if (!self || !response.ok || !response.json)
         co_return std::nullopt;
-    co_return co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto pending8 = decodeBody(response, m_limits.offThreadDecodeBytes,
                                   [body = response.body] { return XtreamDecode::vodInfo(body); });
+    co_return co_await std::move(pending8);
 }
 
 QCoro::Task<std::optional<AccountInfo>> XtreamService::getAccountInfo()
@@ -206,11 +210,13 @@ QCoro::Task<std::optional<AccountInfo>> XtreamService::getAccountInfo()
     if (line.server.isEmpty())
         co_return std::nullopt;
     QPointer<XtreamService> self(this);
-    const Response response = co_await request(line, QUrlQuery(), m_limits.accountInfo);
+    auto pending9 = request(line, QUrlQuery(), m_limits.accountInfo);
+    HttpFetch::Result response = co_await std::move(pending9);
     if (!self || !response.ok || !response.json)
         co_return std::nullopt;
-    const auto account = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto pending10 = decodeBody(response, m_limits.offThreadDecodeBytes,
                                              [body = response.body] { return XtreamDecode::account(body); });
+    const auto account = co_await std::move(pending10);
     if (!account.userInfoObject)
         co_return std::nullopt;
     co_return account.info;
@@ -230,11 +236,13 @@ QCoro::Task<CredentialsCheck> XtreamService::validateCredentials()
     if (line.hasEmptyField())
         co_return CredentialsCheck::invalid;
     QPointer<XtreamService> self(this);
-    const Response response = co_await request(line, QUrlQuery(), m_limits.validate);
+    auto pending11 = request(line, QUrlQuery(), m_limits.validate);
+    HttpFetch::Result response = co_await std::move(pending11);
     if (!self || !response.ok || !response.json)
         co_return CredentialsCheck::networkError;
-    const auto account = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto pending12 = decodeBody(response, m_limits.offThreadDecodeBytes,
                                              [body = response.body] { return XtreamDecode::account(body); });
+    const auto account = co_await std::move(pending12);
     if (!account.userInfoObject)
         co_return CredentialsCheck::networkError;
     co_return account.info.isAuthenticated() ? CredentialsCheck::ok : CredentialsCheck::invalid;
@@ -249,12 +257,14 @@ QCoro::Task<QList<EpgEntry>> XtreamService::epgRequest(XtreamCredentials line, Q
     if (limit > 0)
         query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
     QPointer<XtreamService> self(this);
-    const Response response = co_await request(line, query, timeout);
+    auto pending13 = request(line, query, timeout);
+    HttpFetch::Result response = co_await std::move(pending13);
     if (!self || !response.ok || !response.json)
         co_return {};
     const QDateTime now = m_clock.now();
-    const auto epg = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto pending14 = decodeBody(response, m_limits.offThreadDecodeBytes,
                                          [body = response.body, now] { return XtreamDecode::epg(body, now); });
+    const auto epg = co_await std::move(pending14);
     if (!self || !epg.valid || !epg.isObject || epg.failed)
         co_return {};
     // The caller's fallback needs to know that a successful answer had no listings.
@@ -265,8 +275,9 @@ QCoro::Task<QList<EpgEntry>> XtreamService::epgRequest(XtreamCredentials line, Q
 
 QCoro::Task<QList<EpgEntry>> XtreamService::getShortEpg(qint64 streamId)
 {
-    co_return co_await epgRequest(credentials(), QStringLiteral("get_short_epg"), streamId, 2, m_limits.shortEpg,
+    auto pending15 = epgRequest(credentials(), QStringLiteral("get_short_epg"), streamId, 2, m_limits.shortEpg,
                                   nullptr);
+    co_return co_await std::move(pending15);
 }
 
 QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId)
@@ -281,12 +292,14 @@ QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId)
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_simple_data_table"));
         query.addQueryItem(QStringLiteral("stream_id"), QString::number(streamId));
-        const Response response = co_await request(line, query, m_limits.fullEpg);
+        auto pending16 = request(line, query, m_limits.fullEpg);
+        HttpFetch::Result response = co_await std::move(pending16);
         if (!self || !response.ok || !response.json)
             co_return {};
         const QDateTime now = m_clock.now();
-        const auto epg = co_await decodeBody(response, m_limits.offThreadDecodeBytes,
+        auto pending17 = decodeBody(response, m_limits.offThreadDecodeBytes,
                                              [body = response.body, now] { return XtreamDecode::epg(body, now); });
+        const auto epg = co_await std::move(pending17);
         if (!self || !epg.valid || epg.failed)
             co_return {};
         answered = epg.isObject;
@@ -297,7 +310,8 @@ QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId)
         co_return {};
     if (!hadListings) {
         bool unused = false;
-        entries = co_await epgRequest(line, QStringLiteral("get_epg_info"), streamId, 300, m_limits.fullEpg, &unused);
+        auto pending18 = epgRequest(line, QStringLiteral("get_epg_info"), streamId, 300, m_limits.fullEpg, &unused);
+        entries = co_await std::move(pending18);
         if (!self)
             co_return {};
     }

@@ -19,6 +19,9 @@
 
 class Clock;
 class QNetworkAccessManager;
+namespace HttpFetch {
+struct Result;
+}
 class StorageService;
 
 // The only client of the provider's Xtream Codes player API ("/player_api.php").
@@ -89,7 +92,6 @@ public:
     const Limits &limits() const { return m_limits; }
 
 private:
-    struct Response;
     struct CacheEntry
     {
         std::shared_ptr<const void> list; // QList<Record> of the action
@@ -98,7 +100,7 @@ private:
 
     template<typename Record>
     QCoro::Task<QList<Record>> fetchWithCache(QString action);
-    QCoro::Task<Response> request(XtreamCredentials line, QUrlQuery extra, std::chrono::milliseconds limit);
+    QCoro::Task<HttpFetch::Result> request(XtreamCredentials line, QUrlQuery extra, std::chrono::milliseconds limit);
     QCoro::Task<QList<EpgEntry>> epgRequest(XtreamCredentials line, QString action, qint64 streamId,
                                             int limit, std::chrono::milliseconds timeout, bool *hadListings);
 
