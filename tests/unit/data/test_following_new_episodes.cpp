@@ -5,6 +5,11 @@
 #include "data/following_service.h"
 #include "data/watch_history_service.h"
 #include "storage/storage_service.h"
+#include "support/fake_provider.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QTest>
 
@@ -65,6 +70,32 @@ protected:
         co_return QList<FollowingNewEpisode>{found};
     }
 };
+
+QJsonObject episodeJson(const QString &season, int number, qint64 added)
+{
+    // Numbers as text, as many panels send them.
+    return QJsonObject{{"id", QString::number(number * 100 + season.toInt())},
+                       {"episode_num", QString::number(number)},
+                       {"title", QStringLiteral("Episódio %1").arg(number)},
+                       {"container_extension", "mkv"},
+                       {"season", season},
+                       {"added", QString::number(added)},
+                       {"info", QJsonObject{}}};
+}
+
+QByteArray bytesOf(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject seriesJson(qint64 id, qint64 lastModified)
+{
+    return QJsonObject{{"series_id", id},
+                       {"name", QStringLiteral("Série %1").arg(id)},
+                       {"cover", ""},
+                       {"last_modified", QString::number(lastModified)},
+                       {"category_id", "20"}};
+}
 
 struct Services
 {
@@ -169,6 +200,84 @@ private slots:
         service.clearCache();
         QCOMPARE(QCoro::waitFor(service.getFollowingWithNewEpisodes()).episodes.first().series.series_id, 3);
         QCOMPARE(service.computations, 3);
+    }
+
+    // The whole computation against a provider on loopback.
+    void newEpisodesFromTheProvider()
+    {
+        constexpr qint64 kNow = 1'700'000'000;
+        FakeCatalogue catalogue;
+        catalogue.series = QJsonArray{seriesJson(301, 500), seriesJson(302, 900), seriesJson(303, 700)};
+        catalogue.seriesInfo.insert(
+            qint64(301), bytesOf(QJsonObject{{"info", QJsonObject{}},
+                             {"episodes", QJsonObject{{"1", QJsonArray{episodeJson("1", 1, 50), episodeJson("1", 2, 200)}},
+                                                      {"2", QJsonArray{episodeJson("2", 1, 150)}}}}}));
+        catalogue.seriesInfo.insert(
+            qint64(302), bytesOf(QJsonObject{{"info", QJsonObject{}},
+                             {"episodes", QJsonObject{{"1", QJsonArray{episodeJson("1", 1, kNow - 10)}}}}}));
+        catalogue.seriesInfo.insert(
+            qint64(303), bytesOf(QJsonObject{{"info", QJsonObject{}},
+                             {"episodes", QJsonObject{{"1", QJsonArray{episodeJson("1", 1, kNow - 10)}}}}}));
+        FakeProvider provider(catalogue);
+        QVERIFY(provider.start());
+
+        Services s;
+        provider.storeLine(s.settings);
+        s.f.clock.set(QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC));
+        s.following.toggleFollowing(301);
+        s.following.toggleFollowing(302); // never seen
+        s.f.helper->safeWrite(QString::fromLatin1(FollowingService::kLastSeenKey), QStringLiteral(R"({"301":100})"));
+        FollowingNewEpisodesService service(s.xtream, s.following, s.history, s.f.clock);
+
+        // Two callers at once: one computation, one detail request per followed series.
+        auto first = service.getFollowingWithNewEpisodes();
+        auto second = service.getFollowingWithNewEpisodes();
+        const FollowingNewEpisodesResult a = QCoro::waitFor(std::move(first));
+        const FollowingNewEpisodesResult b = QCoro::waitFor(std::move(second));
+        QVERIFY(!a.failure);
+        QCOMPARE(a.episodes.size(), 1);
+        QCOMPARE(b.episodes.size(), 1);
+        QCOMPARE(a.episodes.first().series.series_id, 301);
+        QCOMPARE(a.episodes.first().episode.season, QStringLiteral("2")); // earliest added after last seen
+        QCOMPARE(a.episodes.first().badge, QStringLiteral("Ep. novo T02EP01"));
+        QCOMPARE(provider.requestCount("get_series"), 1);
+        QCOMPARE(provider.requestCount("get_series_info"), 2);
+        // The never-seen series got its last-seen time now and reported nothing.
+        QCOMPARE(s.following.getLastSeen(302), std::optional<qint64>(kNow));
+
+        // Four minutes later: the same list without requests.
+        s.history.saveProgress(QStringLiteral("301_2_1"), QStringLiteral("Série 301"), QStringLiteral("T2 E1"), {},
+                               850, 1000, WatchItemType::episode, {});
+        s.f.clock.advanceMs(4 * 60 * 1000);
+        QCOMPARE(QCoro::waitFor(service.getFollowingWithNewEpisodes()).episodes.first().episode.season,
+                 QStringLiteral("2"));
+        QCOMPARE(provider.requestCount("get_series_info"), 2);
+
+        // Six minutes after: computed again; the episode watched to 85 % gives way to the next one.
+        s.f.clock.advanceMs(2 * 60 * 1000);
+        const FollowingNewEpisodesResult later = QCoro::waitFor(service.getFollowingWithNewEpisodes());
+        QCOMPARE(provider.requestCount("get_series_info"), 4);
+        QCOMPARE(later.episodes.size(), 1);
+        QCOMPARE(later.episodes.first().episode.season, QStringLiteral("1"));
+        QCOMPARE(later.episodes.first().episode.episode_num, 2);
+
+        // A failed detail request is a series without episodes, not a failure.
+        provider.setOverride(QStringLiteral("get_series_info"), {.status = 500});
+        service.clearCache();
+        const FollowingNewEpisodesResult failedRequests = QCoro::waitFor(service.getFollowingWithNewEpisodes());
+        QVERIFY(!failedRequests.failure);
+        QVERIFY(failedRequests.episodes.isEmpty());
+    }
+
+    void nothingFollowedMakesNoRequest()
+    {
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        Services s;
+        provider.storeLine(s.settings);
+        FollowingNewEpisodesService service(s.xtream, s.following, s.history, s.f.clock);
+        QVERIFY(QCoro::waitFor(service.getFollowingWithNewEpisodes()).episodes.isEmpty());
+        QCOMPARE(provider.requestCount("get_series"), 0);
     }
 
     void failureReachesEveryCallerAndIsNotCached()
