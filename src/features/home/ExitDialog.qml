@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Velkaran.Ui
+import Velkaran.Features.Home
+
+// "Sair": asks before the application closes.
+Basic.Popup {
+    id: popup
+    required property HomeShellModel shell
+    objectName: "exitDialog"
+    anchors.centerIn: parent
+    width: Math.min(460, parent ? parent.width * 0.8 : 460)
+    modal: true
+    focus: true
+    visible: shell.exitDialogVisible
+    closePolicy: Basic.Popup.CloseOnEscape
+    onClosed: if (shell.exitDialogVisible) shell.cancelExit()
+    onOpened: cancelButton.forceActiveFocus()
+    background: Rectangle { color: Theme.surface; radius: 16; border.color: "#3A3A3A"; border.width: 1 }
+    padding: 28
+
+    contentItem: Column {
+        spacing: 18
+        Text {
+            text: "Sair"
+            font.family: Theme.fontFamily
+            font.pixelSize: 22
+            font.bold: true
+            color: "#FFFFFF"
+        }
+        Text {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: "Tens a certeza que queres sair?"
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+            color: "#CCCCCC"
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 12
+            RaisedButton {
+                id: cancelButton
+                objectName: "exitCancel"
+                width: 140
+                text: "Cancelar"
+                fill: "#333333"
+                onClicked: popup.shell.cancelExit()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                KeyNavigation.right: quitButton
+            }
+            RaisedButton {
+                id: quitButton
+                objectName: "exitQuit"
+                width: 140
+                text: "Sair"
+                fill: Theme.errorRed
+                onClicked: popup.shell.confirmExit()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                KeyNavigation.left: cancelButton
+            }
+        }
+    }
+}

@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Window
+import Qt5Compat.GraphicalEffects
+import Velkaran.Ui
+import Velkaran.Features.Home
+
+// The home shell: the section bar across the top (10 % of the height) and the current section below.
+FocusScope {
+    id: root
+    required property HomeShellModel model
+    readonly property real barHeight: height * 0.10
+    readonly property real totalShare: model.sections.reduce((sum, s) => sum + s.share, 0)
+
+    function buttonFor(section) {
+        for (let i = 0; i < buttons.count; ++i) {
+            const b = buttons.itemAt(i)
+            if (b && b.sectionIndex === section)
+                return b
+        }
+        return null
+    }
+    function focusCurrentButton() {
+        const b = buttonFor(root.model.currentSection)
+        if (b)
+            b.forceActiveFocus()
+    }
+    // Arrow Down on the Movies or Series button: into the section's published entry point.
+    function enterSection(retry) {
+        const target = sectionLoader.item ? sectionLoader.item.entryFocusItem : null
+        if (target && target.visible && target.enabled) {
+            target.forceActiveFocus()
+            return
+        }
+        if (retry)
+            Qt.callLater(root.enterSection, false)
+    }
+
+    Component.onCompleted: Qt.callLater(root.focusCurrentButton)
+
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.window ? root.Window.window.activeFocusItem : null
+            if (!item)
+                return
+            const isButton = item.sectionIndex !== undefined && item.objectName.startsWith("tab_")
+            const isSwitch = item.objectName === "kid_mode_toggle"
+            if (!isButton && !isSwitch)
+                return
+            if (root.model.focusRedirect(isButton, isButton ? item.sectionIndex : -1, isSwitch) >= 0)
+                Qt.callLater(root.focusCurrentButton)
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "homeBar"
+        visible: root.model.barVisible
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: visible ? root.barHeight : 0
+        color: "#1A1A1A"
+
+        Item {
+            id: appIcon
+            x: bar.height * 0.15
+            width: bar.height * 0.7
+            height: width
+            anchors.verticalCenter: parent.verticalCenter
+
+            Image {
+                id: iconImage
+                anchors.fill: parent
+                source: Theme.assetRoot + "icon_velkaran.png"
+                fillMode: Image.PreserveAspectCrop
+                smooth: true
+                visible: false
+            }
+            Rectangle {
+                id: iconMask
+                anchors.fill: parent
+                radius: 8
+                visible: false
+            }
+            OpacityMask {
+                anchors.fill: parent
+                source: iconImage
+                maskSource: iconMask
+                visible: iconImage.status === Image.Ready
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 8
+                color: Theme.primary
+                visible: iconImage.status !== Image.Ready
+                Icon { anchors.centerIn: parent; name: "play_arrow"; size: parent.height * 0.7; color: "#FFFFFF" }
+            }
+        }
+
+        Row {
+            id: buttonRow
+            anchors { left: appIcon.right; leftMargin: bar.height * 0.15; right: kidSwitch.left; rightMargin: bar.height * 0.15 }
+            height: bar.height
+            Repeater {
+                id: buttons
+                model: root.model.sections
+                delegate: SectionButton {
+                    required property var modelData
+                    shell: root.model
+                    sectionIndex: modelData.index
+                    label: modelData.label
+                    symbol: modelData.symbol
+                    symbolSize: bar.height * modelData.symbolScale
+                    labelSize: bar.height * modelData.labelScale
+                    width: buttonRow.width * modelData.share / root.totalShare
+                    height: bar.height
+                    onEnterSectionRequested: root.enterSection(true)
+                }
+            }
+        }
+
+        KidModeSwitch {
+            id: kidSwitch
+            shell: root.model
+            height: bar.height * 0.6
+            anchors { right: parent.right; rightMargin: bar.height * 0.2; verticalCenter: parent.verticalCenter }
+        }
+    }
+
+    Loader {
+        id: sectionLoader
+        objectName: "sectionArea"
+        anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom }
+        function reload() {
+            if (root.model.sectionScreen)
+                setSource(root.model.sectionView, { "model": root.model.sectionScreen })
+            else
+                source = ""
+        }
+        Component.onCompleted: reload()
+        Connections {
+            target: root.model
+            function onSectionScreenChanged() { sectionLoader.reload() }
+        }
+    }
+
+    FloatingNotice {
+        text: root.model.notice
+    }
+
+    KidModeIntroDialog {
+        shell: root.model
+    }
+
+    ExitDialog {
+        shell: root.model
+    }
+
+    UpdateDialog {
+        dialog: root.model.updateDialog
+        onDismissRequested: root.model.closeUpdateDialog()
+    }
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Velkaran.Ui
+
+// The PIN entry shown for whichever PinDialogModel is open; a click outside does not close it.
+Basic.Popup {
+    id: popup
+    property var dialog: null
+    readonly property bool checking: dialog ? dialog.checking : false
+
+    objectName: "pinDialog"
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width * 0.8 : 420)
+    modal: true
+    focus: true
+    visible: dialog !== null && dialog.open
+    closePolicy: Basic.Popup.CloseOnEscape
+    onClosed: if (dialog && dialog.open) dialog.cancel()
+    onOpened: field.forceActiveFocus()
+    background: Rectangle { color: Theme.surface; radius: 16; border.color: "#3A3A3A"; border.width: 1 }
+    padding: 28
+
+    contentItem: Column {
+        spacing: 14
+        Text {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: popup.dialog ? popup.dialog.title : ""
+            font.family: Theme.fontFamily
+            font.pixelSize: 20
+            font.bold: true
+            color: "#FFFFFF"
+        }
+        Text {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: popup.dialog ? popup.dialog.message : ""
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            color: "#999999"
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "PIN (4 dígitos)"
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            color: Theme.fieldLabel
+        }
+        Basic.TextField {
+            id: field
+            objectName: "pinField"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 200
+            horizontalAlignment: TextInput.AlignHCenter
+            echoMode: TextInput.Password
+            passwordCharacter: "•"
+            maximumLength: 4
+            inputMethodHints: Qt.ImhDigitsOnly
+            font.family: Theme.fontFamily
+            font.pixelSize: 28
+            font.letterSpacing: 12
+            color: "#FFFFFF"
+            text: popup.dialog ? popup.dialog.text : ""
+            onTextEdited: popup.dialog.setText(text)
+            onAccepted: popup.dialog.submit()
+            background: Rectangle {
+                color: Theme.fieldFill
+                radius: Theme.fieldRadius
+                border.width: field.activeFocus ? 2 : 1
+                border.color: field.activeFocus ? Theme.primary : Theme.fieldOutline
+            }
+        }
+        Text {
+            objectName: "pinError"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: text.length > 0
+            text: popup.dialog ? popup.dialog.error : ""
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            color: Theme.error
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 12
+            RaisedButton {
+                id: cancelButton
+                width: 130
+                fill: "#333333"
+                text: "Cancelar"
+                enabled: !popup.checking
+                onClicked: popup.dialog.cancel()
+                Keys.onReturnPressed: clicked()
+                KeyNavigation.right: confirmButton
+                KeyNavigation.up: field
+            }
+            RaisedButton {
+                id: confirmButton
+                width: 130
+                text: "Confirmar"
+                enabled: !popup.checking
+                onClicked: popup.dialog.submit()
+                Keys.onReturnPressed: clicked()
+                KeyNavigation.left: cancelButton
+                KeyNavigation.up: field
+            }
+        }
+    }
+}
