@@ -40,6 +40,7 @@ struct UiHarness
             w->requestActivate();
             if (!QTest::qWaitForWindowExposed(w))
                 return false;
+            QTest::qWaitForWindowActive(w); // key events go to the active window
         }
         return true;
     }

@@ -12,8 +12,8 @@ FocusScope {
     readonly property real availableHeight: height * 0.92
 
     // A keyboard user can type the user name at once.
-    Component.onCompleted: Qt.callLater(() => userField.forceActiveFocus())
-    Basic.StackView.onActivated: userField.forceActiveFocus()
+    Component.onCompleted: userField.forceActiveFocus()
+    Basic.StackView.onActivated: if (!screen.activeFocus) userField.forceActiveFocus()
 
     ScreenBackground {
         anchors.fill: parent
@@ -119,7 +119,8 @@ FocusScope {
                         iconName: "person"
                         text: screen.model.username
                         onTextEdited: screen.model.username = text
-                        onAccepted: passwordField.forceActiveFocus()
+                        Keys.onReturnPressed: passwordField.forceActiveFocus()
+                        Keys.onEnterPressed: passwordField.forceActiveFocus()
                     }
 
                     VTextField {
@@ -133,7 +134,8 @@ FocusScope {
                         passwordCharacter: "•"
                         text: screen.model.password
                         onTextEdited: screen.model.password = text
-                        onAccepted: screen.model.signIn()
+                        Keys.onReturnPressed: screen.model.signIn()
+                        Keys.onEnterPressed: screen.model.signIn()
                         trailing: Basic.ToolButton {
                             objectName: "eyeButton"
                             anchors.fill: parent

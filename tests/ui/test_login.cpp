@@ -1,0 +1,140 @@
+#include "api/desktop_portal.h"
+#include "auth_fixture.h"
+#include "login_model.h"
+#include "support/fake_provider.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
+
+namespace {
+
+QString closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    const auto port = s.serverPort();
+    s.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Typed with keys only: user name, Enter (to the password), password, Enter (sign in).
+    void signIn_data()
+    {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("probeKind"); // how the provider answers the probe
+        QTest::addColumn<bool>("portalsUp");
+        QTest::addColumn<QString>("error");     // "" = accepted
+        const QString wrong = QStringLiteral("Credenciais inválidas. Tenta novamente.");
+        const QString noAnswer = QStringLiteral("Erro de ligação. Verifica a tua internet.");
+        const QString empty = QStringLiteral("Preenche o utilizador e a password.");
+        QTest::newRow("empty fields") << "" << "" << "normal" << true << empty;
+        QTest::newRow("spaces only") << "   " << "  " << "normal" << true << empty;
+        QTest::newRow("portals down") << "tester" << "s3cret" << "normal" << false << "Servidor indisponível. Tenta mais tarde.";
+        QTest::newRow("wrong password") << "tester" << "wrong" << "normal" << true << wrong;
+        QTest::newRow("probe 401 without JSON") << "tester" << "s3cret" << "401" << true << wrong;
+        QTest::newRow("probe 404 HTML") << "tester" << "s3cret" << "404" << true << noAnswer;
+        QTest::newRow("probe auth true") << "tester" << "s3cret" << "authTrue" << true << wrong;
+        QTest::newRow("probe 500") << "tester" << "s3cret" << "500" << true << noAnswer;
+        QTest::newRow("very long user name") << QString(3000, QLatin1Char('u')) << "s3cret" << "normal" << true << wrong;
+        QTest::newRow("accepted, spaces trimmed") << " tester " << " s3cret " << "normal" << true << "";
+        QTest::newRow("accepted, awkward characters") << "ús/er?#" << "p% ä#?/x" << "awkward" << true << "";
+    }
+
+    void signIn()
+    {
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        QFETCH(QString, probeKind);
+        QFETCH(bool, portalsUp);
+        QFETCH(QString, error);
+
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        if (probeKind == QLatin1String("awkward"))
+            provider.setCredentials(username, password);
+        if (probeKind == QLatin1String("401"))
+            provider.setOverride(QString(), {.body = QByteArray("Unauthorized"), .contentType = QByteArray("text/plain"), .status = 401});
+        if (probeKind == QLatin1String("404"))
+            provider.setOverride(QString(), {.body = QByteArray("<html>Not found</html>"), .contentType = QByteArray("text/html"), .status = 404});
+        if (probeKind == QLatin1String("500"))
+            provider.setOverride(QString(), {.status = 500});
+        if (probeKind == QLatin1String("authTrue"))
+            provider.setOverride(QString(), {.body = QByteArray(R"({"user_info":{"auth":true}})")});
+        const QString portalBase = portalsUp ? provider.baseUrl() : closedPort();
+        DesktopPortal portal(DesktopPortal::Addresses{portalBase, portalBase});
+
+        AuthFixture f;
+        LoginModel *login = nullptr;
+        f.navigator.registerScreen(QStringLiteral("login"), [&] {
+            auto m = std::make_unique<LoginModel>(portal, f.storage);
+            login = m.get();
+            return m;
+        });
+        QVERIFY(f.showWindow());
+        f.navigator.pushNamed(QStringLiteral("login"));
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("usernameField")); // typing can start at once
+        f.ui.type(username);
+        QTest::keyClick(f.ui.window(), Qt::Key_Return);
+        QCOMPARE(f.ui.focusedName(), QStringLiteral("passwordField"));
+        f.ui.type(password);
+        QCOMPARE(login->username(), username);
+        QCOMPARE(login->password(), password);
+        QSignalSpy finished(login, &LoginModel::attemptFinished);
+        QTest::keyClick(f.ui.window(), Qt::Key_Return);
+        QVERIFY(finished.wait(20000) || finished.size() == 1);
+
+        if (error.isEmpty()) {
+            QTRY_COMPARE(f.currentName(), QStringLiteral("standIn:preloading"));
+            const auto line = f.storage.getCredentials();
+            QCOMPARE(line.value(QStringLiteral("server")), provider.baseUrl());
+            QCOMPARE(line.value(QStringLiteral("username")), username.trimmed());
+            QCOMPARE(line.value(QStringLiteral("password")), password.trimmed());
+            QVERIFY(f.storage.isActivated());
+            QCOMPARE(f.storage.readSetting(QStringLiteral("auth_method")).value_or(QString()), QStringLiteral("credentials"));
+            return;
+        }
+        QCOMPARE(login->errorText(), error);
+        QVERIFY(!login->signingIn());
+        QVERIFY(!f.storage.isActivated());
+        // The typed fields keep their contents.
+        QCOMPARE(f.ui.find(QStringLiteral("usernameField"))->property("text").toString(), username);
+        QCOMPARE(f.ui.find(QStringLiteral("passwordField"))->property("text").toString(), password);
+        QCOMPARE(f.ui.find(QStringLiteral("errorText"))->property("text").toString(), error);
+        if (QByteArray(QTest::currentDataTag()) == "wrong password") {
+            login->togglePasswordHidden(); // the eye shows what was typed
+            QTest::qWait(200);
+            f.ui.screenshot(QStringLiteral("login_error"));
+        }
+    }
+
+    // Both portals naming the same server probe it once; a dead first server falls through to the next.
+    void missingPictures()
+    {
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        DesktopPortal portal(DesktopPortal::Addresses{provider.baseUrl(), provider.baseUrl()});
+        AuthFixture f;
+        f.navigator.registerScreen(QStringLiteral("login"), [&] { return std::make_unique<LoginModel>(portal, f.storage); });
+        QVERIFY(f.showWindow());
+        f.navigator.pushNamed(QStringLiteral("login"));
+        QTRY_VERIFY(f.currentView());
+        f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
+        QTest::qWait(300);
+        f.ui.screenshot(QStringLiteral("login_no_pictures"));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "test_login.moc"

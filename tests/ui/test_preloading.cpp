@@ -1,0 +1,139 @@
+#include "api/xtream_service.h"
+#include "auth_fixture.h"
+#include "platform/clock.h"
+#include "preloading_model.h"
+#include "support/fake_provider.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
+
+namespace {
+
+QList<PreloadingModel::LoadStatus> statuses(const PreloadingModel &m)
+{
+    QList<PreloadingModel::LoadStatus> out;
+    for (int i = 0; i < 5; ++i)
+        out << m.status(i);
+    return out;
+}
+
+using S = PreloadingModel::LoadStatus;
+
+} // namespace
+
+class TestPreloading : public QObject
+{
+    Q_OBJECT
+
+    struct Rig
+    {
+        FakeProvider provider;
+        AuthFixture f;
+        SystemClock clock;
+        std::unique_ptr<XtreamService> xtream;
+        PreloadingModel *model = nullptr;
+
+        bool start(PreloadingTimings timings = {.stepLimitMs = 1500, .finishDelayMs = 50})
+        {
+            if (!provider.start())
+                return false;
+            provider.storeLine(f.storage);
+            xtream = std::make_unique<XtreamService>(f.storage, clock);
+            f.navigator.registerScreen(QStringLiteral("preloading"), [this, timings] {
+                auto m = std::make_unique<PreloadingModel>(*xtream, f.storage, timings);
+                model = m.get();
+                return m;
+            });
+            return f.showWindow();
+        }
+        void open() { f.navigator.pushNamed(QStringLiteral("preloading")); }
+    };
+
+private slots:
+    void everythingLoads_data()
+    {
+        QTest::addColumn<bool>("emptyLists");
+        QTest::newRow("catalogue") << false;
+        QTest::newRow("every list empty") << true;
+    }
+    void everythingLoads()
+    {
+        QFETCH(bool, emptyLists);
+        Rig rig;
+        QVERIFY(rig.start());
+        if (emptyLists)
+            for (const char *action : {"get_live_streams", "get_vod_streams", "get_series", "get_live_categories"})
+                rig.provider.setOverride(QString::fromLatin1(action), {.body = QByteArray("[]")});
+        rig.open();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.f.currentName(), QStringLiteral("standIn:home"), 15000);
+    }
+
+    // A slow live list: "Erro" for it, the others load, retry appears and is focused; Enter on it
+    // after the slow request ended finds the list in the cache.
+    void slowStepAndRetry()
+    {
+        Rig rig;
+        QVERIFY(rig.start({.stepLimitMs = 700, .finishDelayMs = 50}));
+        rig.provider.setOverride(QStringLiteral("get_live_streams"), {.delayMs = 1500});
+        rig.open();
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(*rig.model), (QList<S>{S::Error, S::Done, S::Done, S::Done, S::Done}), 15000);
+        QVERIFY(rig.model->hasError());
+        QTRY_COMPARE(rig.f.ui.focusedName(), QStringLiteral("retryButton"));
+        QTest::qWait(300);
+        rig.f.ui.screenshot(QStringLiteral("preloading_error"));
+        QCOMPARE(rig.f.currentName(), QString()); // stays
+        QTest::qWait(1500); // the slow request ends in the background and fills the cache
+        rig.provider.resetCounts();
+        QTest::keyClick(rig.f.ui.window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.f.currentName(), QStringLiteral("standIn:home"), 15000);
+        QCOMPARE(rig.provider.requestCount(QStringLiteral("get_live_streams")), 0);
+    }
+
+    void unreachableServer()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.provider.setOverride(QString(), {.status = 503});
+        rig.open();
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(*rig.model), (QList<S>{S::Error, S::Waiting, S::Waiting, S::Waiting, S::Waiting}), 20000);
+        QVERIFY(rig.model->hasError());
+        QVERIFY(rig.f.ui.find(QStringLiteral("retryButton"))->isVisible());
+    }
+
+    // A rejected stored line empties the whole store and returns to the login.
+    void rejectedLine()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.f.secure.safeWrite(QStringLiteral("velkaran_favorites"), QStringLiteral("[1,2]"));
+        rig.f.secure.safeWrite(QStringLiteral("parental_pin"), QStringLiteral("1234"));
+        rig.provider.setCredentials(QStringLiteral("someone"), QStringLiteral("else"));
+        rig.open();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.f.currentName(), QStringLiteral("standIn:login"), 15000);
+        QVERIFY(!rig.f.storage.isActivated());
+        QCOMPARE(rig.f.storage.getCredentials().value(QStringLiteral("username")), QString());
+        rig.f.store.reopen();
+        SecureStorageHelper fresh(*rig.f.store.storage);
+        QCOMPARE(fresh.safeRead(QStringLiteral("velkaran_favorites")), std::nullopt);
+        QCOMPARE(fresh.safeRead(QStringLiteral("parental_pin")), std::nullopt);
+    }
+
+    void missingPictures()
+    {
+        Rig rig;
+        QVERIFY(rig.start({.stepLimitMs = 20000, .finishDelayMs = 60000}));
+        rig.provider.setOverride(QStringLiteral("get_series"), {.delayMs = 60000});
+        rig.open();
+        QTRY_VERIFY(rig.f.currentView());
+        rig.f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.model->status(2), S::Loading, 15000);
+        QTest::qWait(300);
+        rig.f.ui.screenshot(QStringLiteral("preloading_loading_no_pictures"));
+        rig.provider.stop();
+    }
+};
+
+QTEST_MAIN(TestPreloading)
+#include "test_preloading.moc"
