@@ -13,6 +13,9 @@ Basic.Button {
     font.pixelSize: Theme.buttonFontSize
     font.bold: true
 
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
     contentItem: Item {
         Text {
             anchors.centerIn: parent
