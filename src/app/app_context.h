@@ -19,6 +19,11 @@
 
 #include "api/desktop_portal.h"
 #include "api/xtream_service.h"
+#include "data/favorites_service.h"
+#include "data/following_new_episodes_service.h"
+#include "data/following_service.h"
+#include "data/recommendations_service.h"
+#include "data/watch_history_service.h"
 #include "auth_screens.h"
 #include "cached_image_loader.h"
 #include "maintenance/latency_service.h"
@@ -60,6 +65,12 @@ public:
     VelkaranApp app{startupLog, appWindow};
     DesktopPortal portal;
     XtreamService xtream{storageService, clock};
+    // User data over the encrypted store.
+    WatchHistoryService watchHistory{secureStorage, clock};
+    FavoritesService favorites{secureStorage};
+    FollowingService following{secureStorage, clock};
+    RecommendationsService recommendations{watchHistory};
+    FollowingNewEpisodesService followingNewEpisodes{xtream, following, watchHistory, clock};
     LatencyService latency;
     CachedImageLoaderFactory imageLoader{dataFolder + QStringLiteral("/cache/images")};
     // The root navigator; Escape and the mini player's close reach it through app.back().
