@@ -159,7 +159,7 @@ UpdateInfo UpdateService::evaluate(const QByteArray &body, const Running &runnin
 QCoro::Task<UpdateInfo> UpdateService::check(bool force)
 {
     if (!force && m_cached && m_clock.nowMs() - m_cachedAtMs < m_timings.cacheMs)
-        co_return *m_cached;
+        co_return UpdateInfo(*m_cached); // a copy: co_return moves from an lvalue
 
     QPointer<UpdateService> self(this);
     QNetworkRequest request = makeRequest(QUrl(m_baseUrl + QStringLiteral("/version.json")), m_timings.receiveMs);

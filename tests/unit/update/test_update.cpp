@@ -120,7 +120,10 @@ private slots:
         QVERIFY(first.available);
         QCOMPARE(first.downloadUrl, std::optional<QString>(f.provider.installerUrl()));
         f.clock.advanceMs(29 * 60 * 1000 + 59 * 1000);
-        QVERIFY(QCoro::waitFor(f.service->check()).available);
+        const UpdateInfo cached = QCoro::waitFor(f.service->check());
+        QVERIFY(cached.available);
+        QCOMPARE(cached.downloadUrl, first.downloadUrl);
+        QCOMPARE(QCoro::waitFor(f.service->check()).sha256, first.sha256);
         QCOMPARE(f.provider.requestCount(QStringLiteral("/version.json")), 1);
         f.clock.advanceMs(1000);
         QCoro::waitFor(f.service->check());
