@@ -14,6 +14,9 @@
 // body of another shape gives the operation's empty result.
 namespace XtreamDecode {
 
+// The simdjson implementation the decoder runs on this processor ("haswell", "fallback", ...).
+const char *implementation();
+
 // Nesting deeper than this is refused as invalid (the decoder never recurses deeper).
 inline constexpr int kMaxDepth = 256;
 
