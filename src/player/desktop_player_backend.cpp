@@ -96,6 +96,11 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
         recover(QStringLiteral("BUFFER_TIMEOUT"), messageFor(QStringLiteral("BUFFER_TIMEOUT")));
     });
     connect(&m_retryTimer, &QTimer::timeout, this, [this] { start(); });
+    m_surfaceWait.setSingleShot(true);
+    connect(&m_surfaceWait, &QTimer::timeout, this, [this] {
+        if (m_pendingLoad == m_generation)
+            load(m_generation);
+    });
 
     m_player = new MpvClient(this);
     if (!m_player->isValid())
@@ -115,13 +120,7 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
 
     m_videoController = new MpvVideoController(
         m_context, m_player->core(), [this] { pause(); },
-        [this] {
-            if (m_disposed || m_idle)
-                return;
-            m_player->setProperty(QStringLiteral("vid"), QStringLiteral("no"));
-            m_player->setProperty(QStringLiteral("vid"), QStringLiteral("auto"));
-        },
-        this);
+        [this] { onRenderTargetChanged(); }, this);
 
     m_levelSubscription = connect(&m_context.audio, &DesktopAudio::levelChanged, this, [this] { applyVolume(); });
     m_mutedSubscription = connect(&m_context.audio, &DesktopAudio::mutedChanged, this, [this] { applyVolume(); });
@@ -196,6 +195,21 @@ void DesktopPlayerBackend::start()
 
     m_player->setProperty(QStringLiteral("user-agent"), m_headers.value(QStringLiteral("User-Agent")));
     m_player->setProperty(QStringLiteral("pause"), false);
+    if (m_videoController && m_videoController->waitingForSurface()) {
+        m_pendingLoad = generation;
+        m_surfaceWait.start(m_context.backendTimings.surfaceWait);
+        updateBuffering();
+        return;
+    }
+    load(generation);
+}
+
+void DesktopPlayerBackend::load(quint64 generation)
+{
+    m_surfaceWait.stop();
+    m_pendingLoad = 0;
+    if (!m_url || m_disposed || generation != m_generation)
+        return;
     // No header besides the User-Agent exists, so the address goes alone.
     const int rc = m_player->commandAsync({QStringLiteral("loadfile"), *m_url, QStringLiteral("replace")}, generation);
     if (rc < 0 && generation == m_generation) {
@@ -204,6 +218,31 @@ void DesktopPlayerBackend::start()
         return;
     }
     updateBuffering();
+}
+
+void DesktopPlayerBackend::onRenderTargetChanged()
+{
+    if (m_disposed)
+        return;
+    if (m_pendingLoad && m_pendingLoad == m_generation) {
+        load(m_generation);
+        return;
+    }
+    // A title already playing without its surface: restart its video onto the new target. With audio
+    // the video track is selected again; a title with video alone (dropping its only stream would end
+    // it) is loaded again where it stands.
+    if (m_idle || !m_url || m_currentEntry < 0 || m_lastState == kEnded)
+        return;
+    if (m_player->property(QStringLiteral("current-tracks/audio/id")).isValid()) {
+        m_player->setProperty(QStringLiteral("vid"), QStringLiteral("no"));
+        m_player->setProperty(QStringLiteral("vid"), QStringLiteral("auto"));
+        return;
+    }
+    const double position = m_player->doubleProperty(QStringLiteral("time-pos"));
+    m_currentEntry = -1;
+    m_player->commandAsync({QStringLiteral("loadfile"), *m_url, QStringLiteral("replace"),
+                            QStringLiteral("start=%1").arg(position, 0, 'f', 3)},
+                           m_generation);
 }
 
 void DesktopPlayerBackend::reportState(const QString &state)
@@ -445,6 +484,8 @@ void DesktopPlayerBackend::stop()
 {
     m_watchdog.stop();
     m_retryTimer.stop();
+    m_surfaceWait.stop();
+    m_pendingLoad = 0;
     m_url.reset();
     ++m_generation;
     m_currentEntry = -1;
@@ -464,6 +505,7 @@ void DesktopPlayerBackend::dispose()
     disconnect(m_mutedSubscription);
     m_watchdog.stop();
     m_retryTimer.stop();
+    m_surfaceWait.stop();
     for (const auto &c : std::as_const(m_subscriptions))
         disconnect(c);
     m_subscriptions.clear();

@@ -52,6 +52,8 @@ public:
 
 private:
     void start();
+    void load(quint64 generation);
+    void onRenderTargetChanged();
     void recover(const QString &code, const QString &message);
     void becomeReady();
     void reportState(const QString &state);
@@ -99,6 +101,8 @@ private:
     quint64 m_watchdogGeneration = 0;
     std::chrono::milliseconds m_watchdogDuration{0};
     QTimer m_retryTimer;
+    QTimer m_surfaceWait;
+    quint64 m_pendingLoad = 0; // generation whose loadfile waits for the surface
     bool m_disposed = false;
     double m_gain = 1.0;
 

@@ -22,7 +22,7 @@ MpvSoftwareRenderer::MpvSoftwareRenderer(MpvVideoController *controller, QSize s
         return;
     }
     mpv_render_context_set_update_callback(m_context, &MpvSoftwareRenderer::onUpdate, this);
-    controller->videoTargetChanged();
+    controller->setRenderTarget(true);
     // The backend lets go of its core on dispose; the render context must go first.
     connect(controller, &MpvVideoController::coreChanged, this, [this] {
         if (m_controller && !m_controller->core())
@@ -42,7 +42,7 @@ void MpvSoftwareRenderer::freeContext()
         m_context = nullptr;
         m_core.reset();
         if (m_controller)
-            m_controller->videoTargetChanged();
+            m_controller->setRenderTarget(false);
     }
     m_core.reset();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <memory>
@@ -42,10 +43,17 @@ public:
             m_pause();
     }
 
-    // A render context was made or freed. libmpv picks its video output when video starts, so a
-    // title that started before its surface existed has its video restarted onto the new target.
-    Q_INVOKABLE void videoTargetChanged()
+    // libmpv picks its video output when a title's video starts, so a start waits (briefly) while a
+    // surface that will show it has not made its render context yet.
+    void claimSurface() { ++m_surfaceClaims; }
+    void releaseSurface() { m_surfaceClaims = qMax(0, m_surfaceClaims - 1); }
+    bool waitingForSurface() const { return m_surfaceClaims > 0 && !m_renderTarget; }
+    bool hasRenderTarget() const { return m_renderTarget; }
+
+    // A render context was made or freed (by a surface or the software renderer).
+    Q_INVOKABLE void setRenderTarget(bool ready)
     {
+        m_renderTarget = ready;
         if (m_reselectVideo)
             m_reselectVideo();
     }
@@ -88,4 +96,6 @@ private:
     std::function<void()> m_reselectVideo;
     bool m_playing = false;
     QString m_subtitleText;
+    int m_surfaceClaims = 0;
+    bool m_renderTarget = false;
 };

@@ -22,11 +22,11 @@ void MpvUpdateSink::notify()
         QMetaObject::invokeMethod(item, "update", Qt::QueuedConnection);
 }
 
-void MpvUpdateSink::notifyTargetChanged()
+void MpvUpdateSink::notifyTargetChanged(bool ready)
 {
     std::lock_guard lock(mutex);
     if (item)
-        QMetaObject::invokeMethod(item, "onVideoTargetChanged", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(item, "onVideoTargetChanged", Qt::QueuedConnection, Q_ARG(bool, ready));
 }
 
 namespace {
@@ -103,7 +103,7 @@ private:
         }
         if (m_sink) {
             mpv_render_context_set_update_callback(m_context, &onMpvUpdate, m_sink.get());
-            m_sink->notifyTargetChanged();
+            m_sink->notifyTargetChanged(true);
         }
         m_contextSink = m_sink;
     }
@@ -114,7 +114,7 @@ private:
             mpv_render_context_free(m_context);
             m_context = nullptr;
             if (m_contextSink)
-                m_contextSink->notifyTargetChanged();
+                m_contextSink->notifyTargetChanged(false);
         }
         m_contextSink.reset();
         m_core.reset();
@@ -143,6 +143,8 @@ MpvVideoItem::~MpvVideoItem()
     }
     if (m_keepingAwake && m_controller)
         m_controller->context().keepAwake.release();
+    if (m_claimed && m_controller)
+        m_controller->releaseSurface();
 }
 
 QQuickFramebufferObject::Renderer *MpvVideoItem::createRenderer() const
@@ -167,6 +169,9 @@ void MpvVideoItem::setController(MpvVideoController *controller)
         m_keepingAwake = false;
         emit keepingAwakeChanged(false);
     }
+    if (m_claimed && m_controller)
+        m_controller->releaseSurface();
+    m_claimed = false;
     disconnect(m_playingConnection);
     disconnect(m_coreConnection);
     m_controller = controller;
@@ -183,6 +188,7 @@ void MpvVideoItem::setController(MpvVideoController *controller)
         });
     }
     updateKeepAwake();
+    updateClaim();
     emit controllerChanged();
     update();
 }
@@ -192,6 +198,8 @@ void MpvVideoItem::itemChange(ItemChange change, const ItemChangeData &data)
     QQuickFramebufferObject::itemChange(change, data);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         updateKeepAwake();
+    if (change == ItemSceneChange)
+        updateClaim();
 }
 
 void MpvVideoItem::updateKeepAwake()
@@ -207,10 +215,22 @@ void MpvVideoItem::updateKeepAwake()
     emit keepingAwakeChanged(want);
 }
 
-void MpvVideoItem::onVideoTargetChanged()
+void MpvVideoItem::onVideoTargetChanged(bool ready)
 {
     if (m_controller)
-        m_controller->videoTargetChanged();
+        m_controller->setRenderTarget(ready);
+}
+
+void MpvVideoItem::updateClaim()
+{
+    const bool want = m_controller && window();
+    if (want == m_claimed)
+        return;
+    m_claimed = want;
+    if (want)
+        m_controller->claimSurface();
+    else if (m_controller)
+        m_controller->releaseSurface();
 }
 
 void MpvVideoItem::onApplicationStateChanged(Qt::ApplicationState state)

@@ -17,7 +17,7 @@ struct MpvUpdateSink
     std::mutex mutex;
     QObject *item = nullptr;
     void notify();
-    void notifyTargetChanged();
+    void notifyTargetChanged(bool ready);
 };
 
 // Renders a backend's libmpv player through the OpenGL render API into the Qt Quick scene. libmpv
@@ -44,7 +44,7 @@ public:
     std::shared_ptr<MpvCore> core() const;
     std::shared_ptr<MpvUpdateSink> sink() const { return m_sink; }
 
-    Q_INVOKABLE void onVideoTargetChanged();
+    Q_INVOKABLE void onVideoTargetChanged(bool ready);
 
 signals:
     void controllerChanged();
@@ -55,6 +55,7 @@ protected:
 
 private:
     void updateKeepAwake();
+    void updateClaim();
     void onApplicationStateChanged(Qt::ApplicationState state);
 
     QPointer<MpvVideoController> m_controller;
@@ -63,4 +64,5 @@ private:
     std::shared_ptr<MpvUpdateSink> m_sink;
     bool m_keepingAwake = false;
     bool m_compatibilityRead = false;
+    bool m_claimed = false;
 };

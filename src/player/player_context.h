@@ -19,10 +19,13 @@ struct BackendTimings
     static constexpr std::chrono::milliseconds kStartWatchdog{20000};
     static constexpr std::chrono::milliseconds kStallWatchdog{15000};
     static constexpr std::chrono::milliseconds kReopenDelay{800};
+    // Longest wait for a surface that is about to show the title to make its render context.
+    static constexpr std::chrono::milliseconds kSurfaceWait{1000};
 
     std::chrono::milliseconds startWatchdog = kStartWatchdog;
     std::chrono::milliseconds stallWatchdog = kStallWatchdog;
     std::chrono::milliseconds reopenDelay = kReopenDelay;
+    std::chrono::milliseconds surfaceWait = kSurfaceWait;
 };
 
 struct VodTimings

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <clocale>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -340,6 +341,19 @@ private slots:
         QCOMPARE(top.alpha(), 255);
         b->dispose(); // frees the render context before the core
         QVERIFY(!renderer.isValid());
+    }
+
+    // libmpv refuses numeric locales with a decimal comma; the wrapper sets "C" itself.
+    void worksUnderADecimalCommaLocale()
+    {
+        if (!std::setlocale(LC_NUMERIC, "pt_PT.UTF-8"))
+            QSKIP("pt_PT.UTF-8 is not generated here");
+        auto *b = makeBackend();
+        b->setSpeed(1.5);
+        QCOMPARE(b->playerSpeed(), 1.5);
+        b->open(movieUrl(*provider), 0, true);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
+        std::setlocale(LC_NUMERIC, "C");
     }
 
     // Opening and disposing many players leaves no thread behind.

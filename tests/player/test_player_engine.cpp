@@ -152,8 +152,10 @@ private slots:
         NativeLivePlayerEngine engine(f->context);
         QSignalSpy states(&engine, &NativeLivePlayerEngine::stateStream);
         engine.open(liveUrl(*provider), 3);
-        QCOMPARE(states.count(), 1);
-        QCOMPARE(states.first().first().value<LivePlayerState>(), LivePlayerState::opening());
+        // The opening snapshot, then the backend's own BUFFERING.
+        QCOMPARE(states.count(), 2);
+        QCOMPARE(states.at(0).first().value<LivePlayerState>(), LivePlayerState::opening());
+        QCOMPARE(states.at(1).first().value<LivePlayerState>(), LivePlayerState::opening());
         QTRY_VERIFY_WITH_TIMEOUT(engine.state().ready && engine.state().playing, 15000);
         QCOMPARE(provider->requestCount(QStringLiteral("/live/")), 1);
 
@@ -193,6 +195,7 @@ private slots:
         QCOMPARE(stateText(engine.state()), QStringLiteral("ready=0 playing=0 buffering=0 offline=1 message=Sem dados do servidor"));
         // A new open clears the offline mark first.
         provider->clearOverrides();
+        f->context.backendTimings.startWatchdog = BackendTimings::kStartWatchdog;
         engine.open(liveUrl(*provider, 2), 2);
         QCOMPARE(bools(offline), (QList<bool>{true, false}));
         QTRY_VERIFY_WITH_TIMEOUT(engine.state().ready, 15000);
