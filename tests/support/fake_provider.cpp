@@ -76,6 +76,7 @@ struct FakeProvider::State
     QHash<QString, Override> overrides;
     QHash<QString, int> counts;
     QHash<QString, QByteArray> lastTargets;
+    QHash<QString, httplib::Headers> lastHeaders;
     QString version = QStringLiteral("7.0.0");
     int versionCode = 700;
     bool mandatory = false;
@@ -299,6 +300,7 @@ struct FakeProvider::State
             std::lock_guard lock(mutex);
             counts[key] += 1;
             lastTargets[key] = QByteArray::fromStdString(req.target.empty() ? req.path : req.target);
+            lastHeaders[key] = req.headers;
             const auto it = overrides.constFind(key);
             if (it != overrides.constEnd()) {
                 override = *it;
@@ -577,11 +579,20 @@ QByteArray FakeProvider::lastTarget(const QString &key) const
     return d->lastTargets.value(key);
 }
 
+QByteArray FakeProvider::lastHeader(const QString &key, const QByteArray &name) const
+{
+    std::lock_guard lock(d->mutex);
+    const httplib::Headers headers = d->lastHeaders.value(key);
+    const auto it = headers.find(name.toStdString()); // case-insensitive in cpp-httplib
+    return it == headers.end() ? QByteArray() : QByteArray::fromStdString(it->second);
+}
+
 void FakeProvider::resetCounts()
 {
     std::lock_guard lock(d->mutex);
     d->counts.clear();
     d->lastTargets.clear();
+    d->lastHeaders.clear();
 }
 
 void FakeProvider::setVersion(const QString &version, int versionCode, bool mandatory)

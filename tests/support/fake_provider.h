@@ -86,6 +86,8 @@ public:
     int requestCount(const QString &key) const;
     // The raw target ("/player_api.php?username=...") of the last request counted under key.
     QByteArray lastTarget(const QString &key) const;
+    // A header of the last request counted under key ("" when absent).
+    QByteArray lastHeader(const QString &key, const QByteArray &name) const;
     void resetCounts();
 
     // The update server: "/version.json" announces this version with download_url pointing at the

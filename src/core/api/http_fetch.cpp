@@ -5,9 +5,10 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <memory>
+
 #include <qcoro/qcoronetworkreply.h>
 
-#include <memory>
 
 namespace HttpFetch {
 
@@ -44,9 +45,17 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
     for (const auto &[name, value] : options.headers)
         request.setRawHeader(name, value);
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(network->get(request),
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
-    QNetworkReply *raw = reply.get();
+    QNetworkReply *raw = network->get(request);
+    // The manager may be gone (and the reply with it) by the time this frame ends.
+    struct ReplyGuard
+    {
+        QPointer<QNetworkReply> reply;
+        ~ReplyGuard()
+        {
+            if (reply)
+                reply->deleteLater();
+        }
+    } guard{raw};
     auto tooBig = std::make_shared<bool>(false);
     const qint64 maxBytes = options.maxBodyBytes;
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, tooBig, maxBytes](qint64 received, qint64 total) {
@@ -67,6 +76,8 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
 
     if (raw->isRunning())
         co_await raw;
+    if (!guard.reply)
+        co_return result;
 
     const int error = raw->error();
     const bool transportFailure = (error >= 1 && error <= 199) || *tooBig;

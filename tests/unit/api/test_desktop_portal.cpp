@@ -105,6 +105,8 @@ void TestDesktopPortal::candidates()
     DesktopPortal client(DesktopPortal::Addresses{portal.baseUrl(), portal.baseUrl()});
     QTEST(QCoro::waitFor(client.serverCandidates()), "expected");
     QVERIFY(portal.lastTarget("/api/server").endsWith("/api/server?app=android"));
+    QCOMPARE(portal.lastHeader("/api/server", "user-agent"), QByteArray("VelkaranPlayer/7"));
+    QCOMPARE(portal.lastHeader("/api/config", "User-Agent"), QByteArray("VelkaranPlayer/7"));
     QCOMPARE(portal.requestCount("/api/config"), 1);
 }
 
