@@ -1,0 +1,31 @@
+#pragma once
+
+#include "window/mini_channel.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QPointer>
+
+class Clock;
+class LiveTvScreenModel;
+class XtreamService;
+
+// What the live TV screen hands to the mini player: its channel strip's list, the selected channel,
+// selection with the zap notice, and the programme on now (each channel asked at most once while this
+// mini player lasts).
+class LiveMiniChannelSource final : public MiniChannelSource
+{
+public:
+    LiveMiniChannelSource(LiveTvScreenModel *screen, XtreamService &xtream, const Clock &clock);
+
+    QList<MiniChannel> channels() override;
+    std::optional<int> currentId() override;
+    void select(int id) override;
+    QCoro::Task<std::optional<QString>> nowPlaying(int id) override;
+
+private:
+    QPointer<LiveTvScreenModel> m_screen;
+    XtreamService &m_xtream;
+    const Clock &m_clock;
+    QHash<int, QFuture<std::optional<QString>>> m_nowPlaying;
+};

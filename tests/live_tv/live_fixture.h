@@ -1,0 +1,147 @@
+#pragma once
+
+#include "player/player_fixture.h"
+#include "support/fake_provider.h"
+#include "support/fake_window_port.h"
+
+#include "api/xtream_service.h"
+#include "data/favorites_service.h"
+#include "data/parental_service.h"
+#include "data/pin_dialog_host.h"
+#include "live_tv_controller.h"
+#include "live_tv_screen_model.h"
+#include "platform/clock.h"
+#include "platform/device_info_service.h"
+#include "platform/host_channels.h"
+#include "window/app_window.h"
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace LiveTest {
+
+inline QJsonObject category(const QString &id, const QString &name)
+{
+    return {{QStringLiteral("category_id"), id}, {QStringLiteral("category_name"), name}, {QStringLiteral("parent_id"), 0}};
+}
+
+inline QJsonObject channel(qint64 id, const QString &name, const QString &categoryId)
+{
+    return {{QStringLiteral("num"), id},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("stream_type"), QStringLiteral("live")},
+            {QStringLiteral("stream_id"), id},
+            {QStringLiteral("stream_icon"), QString()},
+            {QStringLiteral("category_id"), categoryId},
+            {QStringLiteral("tv_archive"), 0}};
+}
+
+// A small catalogue that shows the browser's rules: accents, word order, a protected category, a
+// channel of no known category, children's channels in several languages, an empty category.
+inline FakeCatalogue browserCatalogue()
+{
+    FakeCatalogue c = FakeCatalogue::fixture();
+    c.liveCategories = QJsonArray{category(QStringLiteral("1"), QStringLiteral("Portugal")),
+                                  category(QStringLiteral("2"), QStringLiteral("Desporto")),
+                                  category(QStringLiteral("3"), QStringLiteral("Adultos XXX")),
+                                  category(QStringLiteral("4"), QStringLiteral("Vazia")),
+                                  category(QStringLiteral("5"), QStringLiteral("Infantil"))};
+    c.liveStreams = QJsonArray{channel(101, QStringLiteral("RTP 1"), QStringLiteral("1")),
+                               channel(102, QStringLiteral("SIC"), QStringLiteral("1")),
+                               channel(103, QStringLiteral("TV SÃO PAULO"), QStringLiteral("1")),
+                               channel(201, QStringLiteral("Sport TV 1"), QStringLiteral("2")),
+                               channel(202, QStringLiteral("Eleven Sports"), QStringLiteral("2")),
+                               channel(301, QStringLiteral("Hot Night TV"), QStringLiteral("3")),
+                               channel(401, QStringLiteral("Orphan Sport"), QStringLiteral("99")),
+                               channel(501, QStringLiteral("PT: Panda Kids"), QStringLiteral("5")),
+                               channel(502, QStringLiteral("BR: Cartoon Network"), QStringLiteral("5")),
+                               channel(503, QStringLiteral("PT: baby TV"), QStringLiteral("5")),
+                               channel(504, QStringLiteral("BR: Boomerang"), QStringLiteral("5")),
+                               channel(505, QStringLiteral("UK: Nick Jr"), QStringLiteral("5"))};
+    return c;
+}
+
+struct Fixture
+{
+    PlayerFixture player;
+    FakeProvider provider;
+    ManualClock clock{QDateTime::currentDateTime()};
+    XtreamService xtream{player.settings, clock};
+    FavoritesService favorites{player.helper};
+    ParentalService parental{player.settings, player.helper, QStringLiteral("8517")};
+    PinDialogHost pin{parental};
+    LiveTvController controller;
+    FakeWindowPort port;
+    AppWindow window{port, player.settings, player.audio};
+    HostChannels channels;
+    DeviceInfoService deviceInfo;
+    LiveTvTimings timings{50, 50, 80, 500};
+    // What the shell was told.
+    QList<bool> fullscreenCalls;
+    QList<bool> pipCalls;
+    std::function<void()> exitHook;
+    std::function<bool()> backHook;
+    // Last: the screen goes first and withdraws its hooks from the fields above.
+    std::unique_ptr<LiveTvScreenModel> model;
+
+    explicit Fixture(FakeCatalogue catalogue = browserCatalogue()) : provider(std::move(catalogue))
+    {
+        deviceInfo.initialize();
+    }
+
+    bool start()
+    {
+        if (!startServing(provider))
+            return false;
+        provider.storeLine(player.settings);
+        return true;
+    }
+
+    LiveTvScreenModel &open()
+    {
+        LiveTvShellHooks hooks;
+        hooks.onFullscreen = [this](bool on) { fullscreenCalls << on; };
+        hooks.onPictureInPicture = [this](bool on) { pipCalls << on; };
+        hooks.publish = [this](std::function<void()> exit, std::function<bool()> back) {
+            exitHook = std::move(exit);
+            backHook = std::move(back);
+        };
+        LiveTvServices services{xtream, player.settings, favorites, parental, pin, controller, window,
+                                player.context, channels, deviceInfo, clock};
+        model = std::make_unique<LiveTvScreenModel>(services, hooks, timings);
+        QElapsedTimer waited;
+        waited.start();
+        while (model->loading() && waited.elapsed() < 10000)
+            QTest::qWait(10);
+        return *model;
+    }
+
+    int categoryRow(const QString &id) const
+    {
+        const auto &cats = model->categoryList();
+        for (int i = 0; i < cats.size(); ++i)
+            if (cats.at(i).category_id == id)
+                return i;
+        return -1;
+    }
+    void openCategory(const QString &id)
+    {
+        model->categoryActivated(categoryRow(id));
+    }
+    QList<qint64> shownIds() const
+    {
+        QList<qint64> ids;
+        for (const LiveChannel &c : model->displayedChannels())
+            ids << c.stream_id;
+        return ids;
+    }
+    int rowOf(qint64 id) const { return int(shownIds().indexOf(id)); }
+};
+
+} // namespace LiveTest
