@@ -20,6 +20,7 @@
 #include "window/app_window.h"
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcIptvUi, "IPTV-UI")
 Q_LOGGING_CATEGORY(lcIptvProxy, "IPTV-PROXY")
@@ -784,7 +785,10 @@ QCoro::Task<> LiveTvScreenModel::_playChannel(LiveChannel c)
     }
     try {
         m_reconnectAttempts = readReconnectAttempts();
-        m_engine->open(StreamAddress::live(m_line, c.stream_id), m_reconnectAttempts);
+        // The engine treats the address it already has as a resume; a retry after the stream gave up
+        // must open it again.
+        const bool force = std::exchange(m_forceReopen, false);
+        m_engine->engine()->open(StreamAddress::live(m_line, c.stream_id), m_reconnectAttempts, force);
         if (alive())
             _setPiPReady(true);
     } catch (const std::exception &e) {
@@ -805,6 +809,7 @@ void LiveTvScreenModel::_retryChannel()
     m_offline = false;
     m_reconnecting = false;
     m_reconnectAttempt = 0;
+    m_forceReopen = true;
     emit changed();
     start(_playChannel(*m_selected));
 }

@@ -324,6 +324,7 @@ private:
     QList<EpgEntry> m_guide;
     int m_guideGeneration = 0;
     bool m_opening = false;
+    bool m_forceReopen = false;
     bool m_buffering = false;
     bool m_reconnecting = false;
     bool m_offline = false;
