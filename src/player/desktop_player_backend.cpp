@@ -60,6 +60,9 @@ const QList<QPair<const char *, const char *>> kCreationOptions = {
     // Start-up speed on live transport streams.
     {"demuxer-lavf-analyzeduration", "0.4"},
     {"demuxer-lavf-probe-info", "nostreams"},
+    // Small read buffers: a live stream arrives at its own pace, and a big buffer waits to fill.
+    {"demuxer-lavf-buffersize", "4096"},
+    {"stream-buffer-size", "4KiB"},
 };
 
 const QList<QPair<const char *, const char *>> kProperties = {
