@@ -88,6 +88,11 @@ int main(int argc, char **argv)
     FakeKeepAwake keepAwake;
     PlayerContext context{audio, decoder, vodPrefs, livePrefs, compat, keepAwake, {}, {},
                           {{QStringLiteral("ao"), QStringLiteral("null")}}};
+    // Extra libmpv options to try, as name=value arguments.
+    for (const QString &arg : app.arguments().mid(1)) {
+        if (arg.contains(QLatin1Char('=')))
+            context.extraMpvOptions << qMakePair(arg.section(QLatin1Char('='), 0, 0), arg.section(QLatin1Char('='), 1));
+    }
 
     FakeProvider provider;
     if (!provider.start()) {
