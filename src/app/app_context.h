@@ -5,6 +5,9 @@
 #include "velkaran_app.h"
 
 #include "audio_player.h"
+#include "live_tv_controller.h"
+#include "platform/keep_awake.h"
+#include "player_context.h"
 #include "data/desktop_audio.h"
 #include "data/player_prefs.h"
 #include "log/error_handlers.h"
@@ -60,6 +63,11 @@ public:
     QtWindowPort windowPort;
     AppWindow appWindow{windowPort, storageService, desktopAudio};
     AudioPlayer audioPlayer;
+    // Playback: what every engine, proxy and VodPlayer is built with, and the live TV link.
+    ScreenSaverKeepAwake keepAwake;
+    PlayerContext playerContext{desktopAudio, decoderPrefs, vodPlayerPrefs, livePlayerPrefs,
+                                compatibilityModePrefs, keepAwake};
+    LiveTvController liveTvController;
     BackgroundPlaybackController backgroundPlayback;
     DeviceInfoService deviceInfo;
     VelkaranApp app{startupLog, appWindow};
