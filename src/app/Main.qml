@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Window
 import Velkaran.Ui
+import Velkaran.Features.Home
 
 Window {
     id: root
     required property var app
     required property ScreenNavigator navigator
+    required property var pinDialogs
 
     visible: true
     width: 1280
@@ -32,5 +34,10 @@ Window {
             navigator: root.navigator
             focus: true
         }
+    }
+
+    // The PIN entry any screen asks for through the dialog host.
+    PinDialog {
+        dialog: root.pinDialogs.current
     }
 }

@@ -1,5 +1,7 @@
 #include "app_context.h"
 
+#include "home_shell_model.h"
+
 #include <QStandardPaths>
 
 AppContext::AppContext(QString folder, std::unique_ptr<AppStorage> store)
@@ -12,8 +14,12 @@ AppContext::AppContext(QString folder, std::unique_ptr<AppStorage> store)
 void AppContext::registerScreens()
 {
     registerAuthScreens(navigator, AuthServices{storageService, secureStorage, latency, startupLog, portal, xtream});
-    navigator.registerScreen(QStringLiteral("home"), [] {
-        return std::make_unique<ScreenModel>(QUrl(QStringLiteral("qrc:/Velkaran/Ui/qml/EmptyScreen.qml")));
+    navigator.registerScreen(QStringLiteral("home"), [this] {
+        auto shell = std::make_unique<HomeShellModel>(parental, storageService, pinDialogs, liveTvController, updates,
+                                                      processLauncher, clock);
+        QObject::connect(&backgroundPlayback, &BackgroundPlaybackController::paused, shell.get(),
+                         &HomeShellModel::onApplicationPaused);
+        return shell;
     });
 }
 

@@ -30,9 +30,18 @@
 #include "auth_screens.h"
 #include "cached_image_loader.h"
 #include "maintenance/latency_service.h"
+#include "maintenance/update_service.h"
+#include "data/parental_service.h"
+#include "data/pin_dialog_host.h"
+#include "platform/process_launcher.h"
 #include "screen_navigator.h"
 
+#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
+
+#include <QDir>
+
+#include "build_settings.h"
 
 #include <memory>
 
@@ -80,12 +89,21 @@ public:
     RecommendationsService recommendations{watchHistory};
     FollowingNewEpisodesService followingNewEpisodes{xtream, following, watchHistory, clock};
     LatencyService latency;
+    // Parental control, kid mode and the one PIN dialog every screen asks through.
+    ParentalService parental{storageService, secureStorage, QString::fromLatin1(BuildSettings::kDefaultParentalPin)};
+    PinDialogHost pinDialogs{parental};
+    // Self-update: its own client, so its redirect and time limits touch nothing else.
+    QNetworkAccessManager updateNetwork;
+    SystemProcessLauncher processLauncher;
+    UpdateService updates{updateNetwork, clock, UpdateService::defaultBaseUrl(),
+                          UpdateService::Running{QString::fromLatin1(BuildSettings::kAppVersion),
+                                                 QString::fromLatin1(BuildSettings::kBuildNumber)},
+                          QDir::tempPath()};
     CachedImageLoaderFactory imageLoader{dataFolder + QStringLiteral("/cache/images")};
     // The root navigator; Escape and the mini player's close reach it through app.back().
     ScreenNavigator navigator;
     QQmlApplicationEngine engine;
 
-    // Registers every screen the navigator can open by name. "home" is where the preloading screen
-    // leads: until the home shell exists it is an empty themed screen.
+    // Registers every screen the navigator can open by name; "home" is where the preloading screen leads.
     void registerScreens();
 };

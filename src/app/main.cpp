@@ -14,6 +14,7 @@
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_HomePlugin)
 
 int main(int argc, char *argv[])
 {

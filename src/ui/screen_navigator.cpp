@@ -1,5 +1,7 @@
 #include "screen_navigator.h"
 
+#include "log/console.h"
+
 #include <QQuickItem>
 
 ScreenModel::ScreenModel(QUrl view, QObject *parent) : QObject(parent), m_view(std::move(view)) {}
@@ -49,6 +51,8 @@ std::unique_ptr<ScreenModel> ScreenNavigator::create(const QString &name) const
     const auto it = m_factories.find(name);
     if (it == m_factories.end() || !it->second)
         return nullptr;
+    // One line per named screen, so a log shows the way the user went.
+    consoleLine(QStringLiteral("[NAV] open ") + name);
     return it->second();
 }
 

@@ -1,6 +1,12 @@
 // The real binary, started as a user would start it, under the X display of the test run.
+#include "support/fake_provider.h"
+
+#include "storage/encrypted_file_store.h"
+#include "storage/store_key_provider.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,7 +18,7 @@ struct Run
     bool reachedBuild = false;
 };
 
-Run startAndWaitForBuild(const QProcessEnvironment &env)
+Run startAndWaitFor(const QProcessEnvironment &env, const QByteArray &line, int timeoutMs = 30000)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -25,15 +31,20 @@ Run startAndWaitForBuild(const QProcessEnvironment &env)
     QTest::qWaitFor(
         [&] {
             out += process.readAllStandardOutput();
-            return out.contains("VelkaranApp.build called") || process.state() == QProcess::NotRunning;
+            return out.contains(line) || process.state() == QProcess::NotRunning;
         },
-        30000);
+        timeoutMs);
     process.kill();
     process.waitForFinished(5000);
     out += process.readAllStandardOutput();
     run.lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.reachedBuild = out.contains("VelkaranApp.build called");
+    run.reachedBuild = out.contains(line);
     return run;
+}
+
+Run startAndWaitForBuild(const QProcessEnvironment &env)
+{
+    return startAndWaitFor(env, "VelkaranApp.build called");
 }
 
 QProcessEnvironment environmentFor(const QTemporaryDir &home, const QTemporaryDir &profile)
@@ -116,6 +127,38 @@ private slots:
         const Run run = startAndWaitForBuild(environmentFor(home, profile));
         QVERIFY2(run.reachedBuild, qPrintable(run.lines.join('\n')));
         QVERIFY(run.lines.contains(QStringLiteral("[Main] main: error handlers installed")));
+    }
+
+    void storedLineGoesThroughPreloadingToTheHomeShell()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X display that ./dev test starts");
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        QTemporaryDir home, profile;
+        const QString storePath = home.filePath(QStringLiteral("data/velkaran/velkaran.store"));
+        QVERIFY(QDir().mkpath(QFileInfo(storePath).absolutePath()));
+        {
+            StoreKeyOptions options;
+            options.useKeychain = false;
+            const StoreKey key = obtainStoreKey(storePath, options);
+            EncryptedFileStore store(storePath, key.key, key.source);
+            store.write(QStringLiteral("s_url"), provider.baseUrl());
+            store.write(QStringLiteral("s_usr"), provider.username());
+            store.write(QStringLiteral("s_pwd"), provider.password());
+            store.write(QStringLiteral("activated"), QStringLiteral("true"));
+        }
+        QProcessEnvironment env = environmentFor(home, profile);
+        env.insert(QStringLiteral("VELKARAN_LATENCY_PROBES"), provider.baseUrl());
+        env.insert(QStringLiteral("VELKARAN_UPDATE_SERVER"), provider.baseUrl());
+
+        const Run run = startAndWaitFor(env, "[NAV] open home", 60000);
+        QVERIFY2(run.reachedBuild, qPrintable(run.lines.join('\n')));
+        const qsizetype preloading = run.lines.indexOf(QStringLiteral("[NAV] open preloading"));
+        QVERIFY2(preloading >= 0, qPrintable(run.lines.join('\n')));
+        QVERIFY(run.lines.indexOf(QStringLiteral("[NAV] open home")) > preloading);
+        for (const char *action : {"get_live_streams", "get_vod_streams", "get_series", "get_live_categories"})
+            QVERIFY2(provider.requestCount(QLatin1String(action)) >= 1, action);
     }
 };
 
