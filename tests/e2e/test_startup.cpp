@@ -160,6 +160,55 @@ private slots:
         for (const char *action : {"get_live_streams", "get_vod_streams", "get_series", "get_live_categories"})
             QVERIFY2(provider.requestCount(QLatin1String(action)) >= 1, action);
     }
+
+    void signsInWithTheKeyboardAndReachesTheHomeShell()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X display that ./dev test starts");
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        QTemporaryDir home, profile;
+        QProcessEnvironment env = environmentFor(home, profile);
+        for (const char *name : {"VELKARAN_DISCOVERY_PORTAL", "VELKARAN_CONFIG_PORTAL", "VELKARAN_LATENCY_PROBES",
+                                 "VELKARAN_UPDATE_SERVER"})
+            env.insert(QLatin1String(name), provider.baseUrl());
+
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(VELKARAN_BINARY), {});
+        QVERIFY(app.waitForStarted(10000));
+        QByteArray out;
+        auto waitFor = [&](const QByteArray &line, int ms) {
+            return QTest::qWaitFor(
+                [&] {
+                    out += app.readAllStandardOutput();
+                    return out.contains(line) || app.state() == QProcess::NotRunning;
+                },
+                ms) && out.contains(line);
+        };
+        QVERIFY2(waitFor("[NAV] open login", 30000), out.constData());
+        QTest::qWait(800); // the cross-fade into the login
+
+        // Real key presses through the X server, as a keyboard user signs in: the user-name field has
+        // the focus when the screen opens, Enter moves to the password, Enter signs in.
+        auto keys = [](const QStringList &arguments) {
+            QProcess xdotool;
+            xdotool.start(QStringLiteral("xdotool"), arguments);
+            return xdotool.waitForFinished(20000) && xdotool.exitCode() == 0;
+        };
+        QVERIFY(keys({"type", "--delay", "40", provider.username()}));
+        QVERIFY(keys({"key", "Return"}));
+        QTest::qWait(300);
+        QVERIFY(keys({"type", "--delay", "40", provider.password()}));
+        QVERIFY(keys({"key", "Return"}));
+
+        const bool reached = waitFor("[NAV] open home", 60000);
+        app.kill();
+        app.waitForFinished(5000);
+        QVERIFY2(reached, out.constData());
+        QVERIFY(out.contains("[NAV] open preloading"));
+        QVERIFY(!out.contains(provider.password().toUtf8()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStartup)
