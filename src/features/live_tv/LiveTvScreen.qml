@@ -1,7 +1,447 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
+import Velkaran.Player
 import Velkaran.Features.LiveTv
 
+// The live TV section: sidebar (26 %) with categories, channels and the search; player area (74 %)
+// with the picture, its status and the programme strip; the full-screen layout over everything.
 FocusScope {
+    id: root
+    objectName: "liveTvScreen"
     required property LiveTvScreenModel model
+    readonly property bool videoOnly: model.pictureInPicture
+    readonly property real sidebarWidth: width * 0.26
+    readonly property real rowHeight: Math.max(40, channelList.height * 0.12)
+    // The first focusable entry for the shell.
+    property Item entryFocusItem: root.model.showingChannels ? channelList : categoryList
+
+    // A list built afresh (a new generation) puts the focus on its initial row, unless the user is
+    // typing a search or watching in full screen.
+    function applyListFocus() {
+        const takeFocus = !searchField.activeFocus && !root.model.fullscreen && root.model.listGeneration > 0
+        if (root.model.showingChannels) {
+            channelList.currentIndex = Math.min(root.model.channelFocusIndex, channelList.count - 1)
+            channelList.positionViewAtIndex(channelList.currentIndex, ListView.Contain)
+            if (takeFocus)
+                channelList.forceActiveFocus()
+        } else {
+            categoryList.currentIndex = Math.min(root.model.categoryFocusIndex, categoryList.count - 1)
+            categoryList.positionViewAtIndex(categoryList.currentIndex, ListView.Contain)
+            if (takeFocus)
+                categoryList.forceActiveFocus()
+        }
+    }
+
+    property int generation: model.listGeneration
+    onGenerationChanged: Qt.callLater(root.applyListFocus)
+
+    Connections {
+        target: root.model
+        function onSearchFocusRequested() { searchField.forceActiveFocus(); searchField.selectAll() }
+        function onStripScrollRequested(index) { if (channelStrip.visible) channelStrip.scrollTo(index) }
+        function onChannelListJumpRequested(index) {
+            const h = channelList.height
+            const r = 0.12 * h
+            channelList.contentY = Math.max(0, Math.min(index * r - h / 2 + r / 2,
+                                                         Math.max(0, channelList.contentHeight - h))) + channelList.originY
+        }
+        function onFullscreenFocusRequested() { fullscreenLayer.forceActiveFocus() }
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.background }
+
+    Spinner {
+        objectName: "loadingSpinner"
+        visible: root.model.loading
+        anchors.centerIn: parent
+        width: 48; height: 48
+        color: Theme.primary
+        thickness: 4
+    }
+
+    // ---- sidebar
+    FocusScope {
+        id: sidebar
+        objectName: "sidebar"
+        visible: !root.model.loading && !root.model.fullscreen && !root.videoOnly
+        width: root.sidebarWidth
+        height: root.height
+        focus: true
+        Keys.onPressed: (event) => {
+            if (root.model.sidebarKey(event.key, event.modifiers) === LiveTvScreenModel.FocusSearch) {
+                searchField.forceActiveFocus()
+                searchField.selectAll()
+                event.accepted = true
+            }
+        }
+
+        Rectangle { anchors.fill: parent; color: "#111111" }
+        Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: "#222222" }
+
+        Column {
+            id: top
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+            spacing: 10
+
+            Item {
+                id: header
+                width: parent.width
+                height: Math.max(48, root.height * 0.07)
+                Icon {
+                    id: headerIcon
+                    name: "live_tv"
+                    color: Theme.primary
+                    size: header.height * 0.55
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Column {
+                    anchors { left: headerIcon.right; leftMargin: 10; right: count.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                    Text {
+                        objectName: "headerTitle"
+                        width: parent.width
+                        text: root.model.headerTitle
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: "#FFFFFF"
+                        font.family: Theme.fontFamily
+                        font.bold: true
+                        font.pixelSize: header.height * 0.36
+                    }
+                    Text {
+                        visible: root.model.showingChannels
+                        text: "← Voltar a categorias"
+                        color: Theme.dimText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: header.height * 0.24
+                    }
+                }
+                Text {
+                    id: count
+                    objectName: "headerCount"
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    text: root.model.headerCount
+                    color: Theme.dimText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: header.height * 0.3
+                }
+            }
+
+            Basic.TextField {
+                id: searchField
+                objectName: "searchField"
+                width: parent.width
+                height: 44
+                text: root.model.searchFieldText
+                placeholderText: "Pesquisar canal...  (Ctrl+F)"
+                placeholderTextColor: Theme.fieldLabel
+                color: "#FFFFFF"
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                leftPadding: 40
+                selectByMouse: true
+                selectionColor: Theme.primary
+                onTextEdited: root.model.searchEdited(text)
+                onAccepted: root.model.searchSubmitted()
+                Keys.onDownPressed: channelList.visible ? channelList.forceActiveFocus() : categoryList.forceActiveFocus()
+                background: Rectangle {
+                    radius: 10
+                    color: Theme.fieldFill
+                    border.width: searchField.activeFocus ? 2 : 1
+                    border.color: searchField.activeFocus ? Theme.primary : Theme.fieldOutline
+                }
+                Icon {
+                    name: "search"
+                    size: 22
+                    color: searchField.activeFocus ? Theme.primary : Theme.fieldLabel
+                    anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
+                }
+            }
+
+            Rectangle {
+                objectName: "reorderBanner"
+                visible: root.model.reorderMode
+                width: parent.width
+                height: visible ? 36 : 0
+                radius: 8
+                color: Qt.rgba(1, 0.757, 0.027, 0.12)
+                border.color: Theme.amber
+                border.width: 1
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Icon { name: "swap_vert"; size: 18; color: Theme.amber; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: "Mover canal · ↑↓ Mover · OK Confirmar · ← Cancelar"
+                        color: Theme.amber
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+        }
+
+        ListView {
+            id: categoryList
+            objectName: "categoryList"
+            visible: !root.model.showingChannels
+            anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: parent.bottom; margins: 12 }
+            clip: true
+            spacing: 6
+            keyNavigationEnabled: true
+            highlightFollowsCurrentItem: true
+            highlightMoveDuration: 120
+            model: root.model.categories
+            delegate: CategoryRow {
+                required property string categoryId
+                objectName: "category_" + categoryId
+                width: categoryList.width
+                height: root.rowHeight
+                focus: ListView.isCurrentItem
+                onActivated: (i) => { categoryList.currentIndex = i; root.model.categoryActivated(i) }
+            }
+        }
+
+        ListView {
+            id: channelList
+            objectName: "channelList"
+            visible: root.model.showingChannels
+            anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: parent.bottom; margins: 12 }
+            clip: true
+            spacing: 4
+            keyNavigationEnabled: true
+            highlightMoveDuration: 120
+            cacheBuffer: 0
+            reuseItems: true
+            model: root.model.channels
+            delegate: ChannelRow {
+                width: channelList.width
+                rowHeight: root.rowHeight
+                reorderMode: root.model.reorderMode
+                focus: ListView.isCurrentItem
+                onActivated: (i) => { channelList.currentIndex = i; root.model.channelActivated(i) }
+                onLongPressed: (i) => root.model.channelLongPressed(i)
+                onStarClicked: (i) => root.model.toggleFavoriteAt(i)
+                onKeyPressed: (event, i) => { event.accepted = root.model.channelKey(i, event.key, event.modifiers) }
+            }
+            Connections {
+                target: root.model.channels
+                function onModelReset() { Qt.callLater(root.applyListFocus) }
+            }
+        }
+
+        Text {
+            objectName: "emptyText"
+            visible: root.model.showingChannels && channelList.count === 0
+            anchors.centerIn: channelList
+            width: channelList.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.model.emptyText
+            color: Theme.dimText
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+        }
+    }
+
+    // ---- player area
+    Item {
+        id: playerArea
+        objectName: "playerArea"
+        visible: !root.model.loading && !root.model.fullscreen && !root.videoOnly
+        x: root.sidebarWidth
+        width: root.width - root.sidebarWidth
+        height: root.height
+        readonly property real videoHeight: height * 0.7
+
+        Column {
+            visible: !root.model.hasSelection
+            anchors.centerIn: parent
+            spacing: 10
+            Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "tv"; size: 72; color: Theme.dimText }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Selecciona um canal"
+                color: "#FFFFFF"
+                font.family: Theme.fontFamily
+                font.pixelSize: 22
+                font.bold: true
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Usa o D-pad para navegar"
+                color: Theme.dimText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+            }
+        }
+
+        Row {
+            id: epgStrip
+            objectName: "epgStrip"
+            visible: root.model.hasSelection
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 14 }
+            height: playerArea.height * 0.3 - 28
+            spacing: 12
+            Repeater {
+                model: root.model.guideCards
+                delegate: EpgCard {
+                    required property var modelData
+                    entry: modelData
+                    width: (epgStrip.width - 24) / 3
+                    height: epgStrip.height
+                }
+            }
+        }
+    }
+
+    // ---- the picture: one surface for every layout
+    LiveVideoView {
+        id: video
+        objectName: "liveVideo"
+        visible: root.model.hasSelection && !root.model.loading
+        proxy: root.model.engine
+        readonly property bool whole: root.model.fullscreen || root.videoOnly
+        x: whole ? 0 : playerArea.x
+        y: 0
+        width: whole ? root.width : playerArea.width
+        height: whole ? root.height : playerArea.videoHeight
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: if (root.model.fullscreen) root.model.toggleControls()
+            onDoubleClicked: root.model.fullscreen ? root.model.exitFullscreen() : root.model.enterFullscreen()
+        }
+        StatusOverlay {
+            anchors.fill: parent
+            visible: !root.videoOnly
+            status: root.model.status
+            reconnectText: root.model.reconnectText
+            base: root.model.fullscreen ? 56 : playerArea.height * 0.1
+            onRetry: root.model.retry()
+        }
+        // Player area decorations.
+        Rectangle {
+            visible: !video.whole
+            x: 14; y: 14
+            height: 34
+            width: badgeRow.implicitWidth + 20
+            radius: 17
+            color: Qt.rgba(0, 0, 0, 0.6)
+            Row {
+                id: badgeRow
+                anchors.centerIn: parent
+                spacing: 6
+                Icon { name: "tv"; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: root.model.selectedName
+                    color: "#FFFFFF"
+                    font.family: Theme.fontFamily
+                    font.bold: true
+                    font.pixelSize: 14
+                    elide: Text.ElideRight
+                    width: Math.min(implicitWidth, video.width * 0.5)
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+        Row {
+            visible: !video.whole
+            anchors { right: parent.right; top: parent.top; margins: 14 }
+            spacing: 10
+            RoundButton { icon: "picture_in_picture_alt"; tip: "Mini-player"; onClicked: root.model.enterPiP() }
+            RoundButton { icon: "fullscreen"; tip: "Ecrã inteiro"; onClicked: root.model.enterFullscreen() }
+        }
+    }
+
+    // ---- full-screen layout
+    FocusScope {
+        id: fullscreenLayer
+        objectName: "fullscreenLayer"
+        anchors.fill: parent
+        visible: root.model.fullscreen && !root.videoOnly
+        Keys.onPressed: (event) => { event.accepted = root.model.fullscreenKey(event.key) }
+
+        Rectangle {
+            objectName: "zapToast"
+            visible: root.model.zapToast !== ""
+            anchors.centerIn: parent
+            width: Math.min(parent.width * 0.8, toastText.implicitWidth + 48)
+            height: toastText.implicitHeight + 24
+            radius: 12
+            color: Qt.rgba(0, 0, 0, 0.75)
+            border.color: Theme.primary
+            border.width: 2
+            Text {
+                id: toastText
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.parent.width * 0.8 - 48)
+                elide: Text.ElideRight
+                text: root.model.zapToast
+                color: "#FFFFFF"
+                font.family: Theme.fontFamily
+                font.bold: true
+                font.pixelSize: 28
+            }
+        }
+
+        Item {
+            objectName: "fullscreenTopBar"
+            visible: root.model.controlsVisible
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 72
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.8) }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+            }
+            RoundButton {
+                id: leaveButton
+                icon: "fullscreen_exit"
+                anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
+                onClicked: root.model.exitFullscreen()
+            }
+            Text {
+                anchors { left: leaveButton.right; leftMargin: 14; right: topButtons.left; rightMargin: 14; verticalCenter: parent.verticalCenter }
+                text: root.model.selectedName
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: "#FFFFFF"
+                font.family: Theme.fontFamily
+                font.bold: true
+                font.pixelSize: 20
+            }
+            Row {
+                id: topButtons
+                anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+                spacing: 10
+                RoundButton { icon: root.model.muted ? "volume_off" : "volume_up"; onClicked: root.model.toggleMute() }
+                RoundButton { icon: "picture_in_picture_alt"; onClicked: root.model.enterPiP() }
+            }
+        }
+
+        Row {
+            visible: root.model.controlsVisible && !root.model.stripOpen
+            anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
+            spacing: 4
+            Icon { name: "arrow_forward"; size: 18; color: "#DDDDDD"; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                text: "Lista de canais"
+                color: "#DDDDDD"
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        ChannelStrip {
+            id: channelStrip
+            model: root.model
+            visible: root.model.stripOpen
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        }
+    }
 }

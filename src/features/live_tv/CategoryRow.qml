@@ -1,0 +1,68 @@
+import QtQuick
+import Velkaran.Ui
+
+// One category of the sidebar: tinted icon, name, count, and a lock or a chevron.
+TvCard {
+    id: row
+    required property int index
+    required property string name
+    required property string kind
+    required property string subtitle
+    required property bool locked
+    signal activated(int index)
+
+    borderRadius: 10
+    onTap: row.activated(row.index)
+
+    readonly property color tint: kind === "favorites" ? Theme.amber : (kind === "kids" ? Theme.green : Theme.primary)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: Qt.rgba(1, 1, 1, 0.04)
+    }
+    Rectangle {
+        id: badge
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.height * 0.66
+        height: width
+        radius: 8
+        color: Qt.rgba(row.tint.r, row.tint.g, row.tint.b, 0.18)
+        Icon {
+            anchors.centerIn: parent
+            size: parent.width * 0.6
+            color: row.tint
+            name: row.kind === "favorites" ? "star" : (row.kind === "kids" ? "child_care" : "tv")
+        }
+    }
+    Column {
+        anchors { left: badge.right; leftMargin: 12; right: trailing.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+        spacing: 2
+        Text {
+            width: parent.width
+            text: row.name
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: "#FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: Math.max(12, row.height * 0.24)
+            font.bold: true
+        }
+        Text {
+            width: parent.width
+            text: row.subtitle
+            elide: Text.ElideRight
+            color: Theme.dimText
+            font.family: Theme.fontFamily
+            font.pixelSize: Math.max(10, row.height * 0.18)
+        }
+    }
+    Icon {
+        id: trailing
+        anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
+        name: row.locked ? "lock" : "chevron_right"
+        color: row.locked ? Theme.amber : Theme.dimText
+        size: row.height * 0.36
+    }
+}

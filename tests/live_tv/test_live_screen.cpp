@@ -1,0 +1,178 @@
+#include "live_fixture.h"
+#include "ui/ui_harness.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_LiveTvPlugin)
+
+using namespace LiveTest;
+
+namespace {
+const QByteArray kHarness = R"QML(
+import QtQuick
+import QtQuick.Window
+import Velkaran.Features.LiveTv
+
+Window {
+    required property var screen
+    width: 1280
+    height: 648
+    color: "#0A0A0A"
+    LiveTvScreen { anchors.fill: parent; model: screen; focus: true }
+}
+)QML";
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void press(QWindow *w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyPress(w, key, mods);
+    QTest::keyRelease(w, key, mods);
+}
+
+// The share of pixels in the rectangle that are not (nearly) black.
+double litShare(const QImage &image, const QRect &r)
+{
+    int lit = 0, total = 0;
+    for (int y = r.top(); y < r.bottom(); y += 4) {
+        for (int x = r.left(); x < r.right(); x += 4) {
+            const QColor c = image.pixelColor(x, y);
+            lit += (c.red() + c.green() + c.blue()) > 60 ? 1 : 0;
+            ++total;
+        }
+    }
+    return total ? double(lit) / total : 0;
+}
+} // namespace
+
+class TestLiveScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
+
+    void browsePlayFullscreenAndZapWithKeys()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.favorites.toggleFavorite(201);
+        f.favorites.toggleFavorite(102);
+        f.parental.setParentalEnabled(true);
+        f.timings = {};
+        auto &m = f.open();
+        UiHarness ui;
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        QQuickWindow *w = ui.window();
+        auto *categories = findItem(w->contentItem(), QStringLiteral("categoryList"));
+        QVERIFY(categories);
+        categories->forceActiveFocus();
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("category_1")));
+        ui.screenshot(QStringLiteral("live_categories"));
+
+        press(w, Qt::Key_Down);
+        press(w, Qt::Key_Return);
+        QTRY_VERIFY(m.showingChannels());
+        QCOMPARE(m.openCategory()->category_id, QStringLiteral("1"));
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("channel_101")));
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("channel_101"))->hasActiveFocus());
+        ui.screenshot(QStringLiteral("live_channels"));
+
+        // OK plays; the picture comes up in the player area.
+        press(w, Qt::Key_Return);
+        QTRY_VERIFY(m.selectedChannel().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(m.engine()->isPlaying(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.guide().isEmpty(), 10000);
+        const QRect videoRect(int(1280 * 0.26) + 10, 60, int(1280 * 0.74) - 20, int(648 * 0.7) - 80);
+        QTRY_VERIFY_WITH_TIMEOUT(litShare(w->grabWindow(), videoRect) > 0.3, 15000);
+        ui.screenshot(QStringLiteral("live_playing"));
+
+        // OK again: full screen; Down zaps; Right opens the strip.
+        press(w, Qt::Key_Return);
+        QTRY_VERIFY(m.fullscreen());
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("fullscreenLayer"))->hasActiveFocus());
+        QTest::qWait(300);
+        ui.screenshot(QStringLiteral("live_fullscreen"));
+        press(w, Qt::Key_Down);
+        QTRY_COMPARE(m.selectedChannel()->stream_id, 102);
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("zapToast"))->isVisible());
+        ui.screenshot(QStringLiteral("live_zap_toast"));
+        press(w, Qt::Key_Right);
+        QVERIFY(m.stripOpen());
+        press(w, Qt::Key_Right);
+        QTest::qWait(400);
+        ui.screenshot(QStringLiteral("live_channel_strip"));
+        press(w, Qt::Key_Escape);
+        QVERIFY(!m.stripOpen());
+        press(w, Qt::Key_Escape);
+        QVERIFY(!m.fullscreen());
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("channel_102"))->hasActiveFocus());
+
+        // Ctrl+F and a search.
+        press(w, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("searchField"))->hasActiveFocus());
+        ui.type(QStringLiteral("sport"));
+        QTRY_COMPARE(m.displayedCount(), 2);
+        ui.screenshot(QStringLiteral("live_search"));
+        for (int i = 0; i < 5; ++i)
+            press(w, Qt::Key_Backspace);
+        QTRY_COMPARE(m.openCategory()->category_id, QStringLiteral("1"));
+
+        // The offline panel.
+        emit m.engine()->engine()->errorStream(QStringLiteral("test"));
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("offlinePanel"))->isVisible());
+        ui.screenshot(QStringLiteral("live_offline"));
+
+        // Favourites in reorder mode.
+        m.backToCategories();
+        QTRY_VERIFY(!m.showingChannels());
+        m.categoryActivated(0);
+        QTRY_VERIFY(m.showingChannels());
+        m.channelLongPressed(0);
+        QVERIFY(m.reorderMode());
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("reorderBanner"))->isVisible());
+        ui.screenshot(QStringLiteral("live_reorder"));
+    }
+
+    void kidChannelsAndLongNames()
+    {
+        FakeCatalogue c = browserCatalogue();
+        c.liveStreams.append(channel(601, QStringLiteral("PT: Kids ") + QString(3000, QLatin1Char('x')), QStringLiteral("5")));
+        c.liveStreams.append(channel(602, QStringLiteral("PT: Kids 🎈 قناة الأطفال"), QStringLiteral("5")));
+        Fixture f(c);
+        QVERIFY(f.start());
+        f.parental.setAllowedKidLanguages({QStringLiteral("pt"), QStringLiteral("br")});
+        f.parental.setKidModeEnabled(true);
+        auto &m = f.open();
+        UiHarness ui;
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        m.categoryActivated(1);
+        QTRY_VERIFY(findItem(ui.window()->contentItem(), QStringLiteral("channel_601")));
+        QTest::qWait(200);
+        ui.screenshot(QStringLiteral("live_kid_channels"));
+        m.backToCategories();
+        QTRY_VERIFY(!m.showingChannels());
+        m.categoryActivated(0);
+        QTRY_VERIFY(m.showingChannels());
+        QTest::qWait(100);
+        ui.screenshot(QStringLiteral("live_empty_favourites"));
+    }
+};
+
+QTEST_MAIN(TestLiveScreen)
+#include "test_live_screen.moc"
