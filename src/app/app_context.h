@@ -98,7 +98,7 @@ public:
     UpdateService updates{updateNetwork, clock, UpdateService::defaultBaseUrl(),
                           UpdateService::Running{QString::fromLatin1(BuildSettings::kAppVersion),
                                                  QString::fromLatin1(BuildSettings::kBuildNumber)},
-                          QDir::tempPath()};
+                          dataFolder + QStringLiteral("/updates")};
     CachedImageLoaderFactory imageLoader{dataFolder + QStringLiteral("/cache/images")};
     // The root navigator; Escape and the mini player's close reach it through app.back().
     ScreenNavigator navigator;

@@ -208,6 +208,12 @@ private slots:
         QVERIFY2(reached, out.constData());
         QVERIFY(out.contains("[NAV] open preloading"));
         QVERIFY(!out.contains(provider.password().toUtf8()));
+
+        // The next start goes from the splash straight to the preloading.
+        const Run second = startAndWaitFor(env, "[NAV] open home", 60000);
+        QVERIFY2(second.reachedBuild, qPrintable(second.lines.join('\n')));
+        QVERIFY(second.lines.contains(QStringLiteral("[NAV] open preloading")));
+        QVERIFY(!second.lines.contains(QStringLiteral("[NAV] open login")));
     }
 };
 

@@ -68,16 +68,27 @@ struct Fixture
     QNetworkAccessManager network;
     ManualClock clock;
     QTemporaryDir folder;
-    // No update server answers here: the check fails quietly.
-    UpdateService updates{network, clock, QStringLiteral("http://127.0.0.1:9"),
-                          UpdateService::Running{QStringLiteral("7.0.0"), QStringLiteral("700")}, folder.path()};
     NoLauncher launcher;
-    HomeShellModel shell{parental, settings, pin, live, updates, launcher, clock};
+    std::unique_ptr<UpdateService> updatesService;
+    std::unique_ptr<HomeShellModel> shellModel;
     UiHarness ui;
+
+    // By default no update server answers: the check fails quietly.
+    explicit Fixture(const QString &updateServer = QStringLiteral("http://127.0.0.1:9"), int updateDelayMs = 4000)
+    {
+        updatesService = std::make_unique<UpdateService>(
+            network, clock, updateServer, UpdateService::Running{QStringLiteral("7.0.0"), QStringLiteral("700")},
+            folder.path());
+        HomeShellTimings timings;
+        timings.updateCheckDelayMs = updateDelayMs;
+        shellModel = std::make_unique<HomeShellModel>(parental, settings, pin, live, *updatesService, launcher, clock,
+                                                      timings);
+    }
+    HomeShellModel &shell() { return *shellModel; }
 
     bool load()
     {
-        return ui.load(kHarness, {{QStringLiteral("shell"), QVariant::fromValue<QObject *>(&shell)},
+        return ui.load(kHarness, {{QStringLiteral("shell"), QVariant::fromValue<QObject *>(shellModel.get())},
                                   {QStringLiteral("pinHost"), QVariant::fromValue<QObject *>(&pin)}});
     }
     int visibleButtons() const
@@ -112,10 +123,10 @@ private slots:
         findItem(f.ui.window()->contentItem(), QStringLiteral("tab_2"))->forceActiveFocus();
         QTest::keyPress(f.ui.window(), Qt::Key_Return);
         QTest::keyRelease(f.ui.window(), Qt::Key_Return);
-        QTRY_COMPARE(f.shell.currentSection(), 2);
+        QTRY_COMPARE(f.shell().currentSection(), 2);
         f.ui.screenshot(QStringLiteral("home_shell_movies"));
 
-        f.shell.setLiveFullscreen(true);
+        f.shell().setLiveFullscreen(true);
         QTRY_VERIFY(!bar->isVisible());
     }
 
@@ -128,35 +139,48 @@ private slots:
         toggle->forceActiveFocus();
         QTest::keyPress(f.ui.window(), Qt::Key_Return);
         QTest::keyRelease(f.ui.window(), Qt::Key_Return);
-        QTRY_VERIFY(f.shell.kidMode());
+        QTRY_VERIFY(f.shell().kidMode());
         QTRY_COMPARE(f.visibleButtons(), 5);
         QTRY_VERIFY(f.ui.find<QObject>(QStringLiteral("kidModeIntro"))->property("opened").toBool());
         f.ui.screenshot(QStringLiteral("home_kid_mode_intro"));
-        QMetaObject::invokeMethod(&f.shell, "closeIntro");
+        QMetaObject::invokeMethod(f.shellModel.get(), "closeIntro");
         QTRY_VERIFY(!f.ui.find<QObject>(QStringLiteral("kidModeIntro"))->property("visible").toBool());
 
         // Settings in kid mode ask for the PIN.
-        f.shell.selectSection(HomeShellModel::Settings);
+        f.shell().selectSection(HomeShellModel::Settings);
         QTRY_VERIFY(f.ui.find<QObject>(QStringLiteral("pinDialog"))->property("opened").toBool());
         f.ui.type(QStringLiteral("1234"));
         QTRY_COMPARE(f.ui.find<QObject>(QStringLiteral("pinError"))->property("text").toString(),
                      QStringLiteral("PIN incorrecto"));
         f.ui.screenshot(QStringLiteral("home_pin_dialog"));
         f.ui.type(QStringLiteral("8517"));
-        QTRY_COMPARE(f.shell.currentSection(), int(HomeShellModel::Settings));
+        QTRY_COMPARE(f.shell().currentSection(), int(HomeShellModel::Settings));
         f.ui.screenshot(QStringLiteral("home_kid_mode"));
+    }
+
+    void updateOfferedByTheServer()
+    {
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        provider.setVersion(QStringLiteral("7.3.0"), 730, true);
+        Fixture f(provider.baseUrl(), 50);
+        QVERIFY(f.load());
+        QTRY_VERIFY(f.ui.find<QObject>(QStringLiteral("updateDialog"))->property("opened").toBool());
+        QCOMPARE(f.shell().updateDialog()->title(), QStringLiteral("Atualização obrigatória"));
+        f.ui.screenshot(QStringLiteral("home_update_dialog"));
+        QVERIFY(!f.shell().updateDialog()->dismiss()); // mandatory: it stays
     }
 
     void exitDialog()
     {
         Fixture f;
         QVERIFY(f.load());
-        f.shell.handleBackRequest();
+        f.shell().handleBackRequest();
         QTRY_VERIFY(f.ui.find<QObject>(QStringLiteral("exitDialog"))->property("opened").toBool());
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("exitCancel"));
         f.ui.screenshot(QStringLiteral("home_exit_dialog"));
         QTest::keyPress(f.ui.window(), Qt::Key_Return);
-        QTRY_VERIFY(!f.shell.exitDialogVisible());
+        QTRY_VERIFY(!f.shell().exitDialogVisible());
     }
 };
 

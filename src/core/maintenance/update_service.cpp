@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -197,10 +198,16 @@ QCoro::Task<std::optional<QString>> UpdateService::downloadApk(QString url, QStr
         QFile::remove(path);
     }
 
+    // The installer that is verified is the one that is started: it is created fresh (never an
+    // existing file or link) in a folder only this user can enter, so nobody can swap it in between.
     QDir().mkpath(m_installerFolder);
-    auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QFile::setPermissions(m_installerFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QFileInfo(m_installerFolder).permissions() & (QFile::WriteGroup | QFile::WriteOther))
         co_return std::nullopt;
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        co_return std::nullopt;
+    file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 
     QPointer<UpdateService> self(this);
     std::unique_ptr<QNetworkReply> reply(m_network.get(makeRequest(QUrl(url), m_timings.downloadReceiveMs)));

@@ -61,7 +61,7 @@ public:
     };
 
     // baseUrl: the update server (scheme included, no trailing "/"); installerFolder: where the
-    // installer is downloaded (the system's temporary folder in the application).
+    // installer is downloaded; it is made private to this user (0700) before anything is written.
     UpdateService(QNetworkAccessManager &network, Clock &clock, QString baseUrl, Running running,
                   QString installerFolder, UpdateTimings timings = {}, QObject *parent = nullptr);
 

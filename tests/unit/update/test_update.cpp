@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,7 +44,8 @@ struct Fixture
     explicit Fixture(UpdateService::Running running = {QStringLiteral("7.0.0"), QStringLiteral("700")})
     {
         provider.start();
-        service = std::make_unique<UpdateService>(network, clock, provider.baseUrl(), running, folder.path());
+        service = std::make_unique<UpdateService>(network, clock, provider.baseUrl(), running,
+                                                  folder.filePath(QStringLiteral("updates")));
     }
 };
 } // namespace
@@ -156,6 +158,10 @@ private slots:
         QVERIFY(path.has_value());
         QCOMPARE(*path, f.service->installerPath());
         QVERIFY(path->endsWith(QStringLiteral("VelkaranPlayer-Setup.exe")));
+        // Verified and started from a folder nobody else can write into.
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                            | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(QFileInfo(*path).absolutePath()).permissions() & others, QFile::Permissions());
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last(), 1.0);
         QFile file(*path);
