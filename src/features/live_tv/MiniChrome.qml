@@ -1,0 +1,188 @@
+import QtQuick
+import Velkaran.Ui
+import Velkaran.Features.LiveTv
+
+// The mini player's controls: window drag, double click back, wheel zap, top bar, volume bar and the
+// channel list. Behaviour is in MiniChromeModel.
+Item {
+    id: chrome
+    objectName: "miniChrome"
+    property alias appWindow: chromeModel.appWindow
+    property alias audio: chromeModel.audio
+    property alias model: chromeModel
+    signal closeRequested()
+
+    MiniChromeModel {
+        id: chromeModel
+        onCloseRequested: chrome.closeRequested()
+        onCentreListRequested: {
+            const offset = chromeModel.centredOffset(channelList.height, Math.max(0, channelList.contentHeight - channelList.height))
+            if (offset >= 0)
+                channelList.contentY = offset + channelList.originY
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton
+        property point pressAt
+        onEntered: chromeModel.pointerMoved()
+        onPositionChanged: (mouse) => {
+            chromeModel.pointerMoved()
+            if (pressed && (Math.abs(mouse.x - pressAt.x) > 4 || Math.abs(mouse.y - pressAt.y) > 4))
+                chromeModel.dragStarted()
+        }
+        onPressed: (mouse) => pressAt = Qt.point(mouse.x, mouse.y)
+        onDoubleClicked: chromeModel.doubleClicked()
+        onWheel: (wheel) => chromeModel.wheel(-wheel.angleDelta.y)
+    }
+
+    Item {
+        id: topBar
+        objectName: "miniTopBar"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 40
+        opacity: chromeModel.chromeVisible ? 1 : 0
+        enabled: chromeModel.chromeVisible
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.75) }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.2) }
+            }
+        }
+        Icon { x: 8; anchors.verticalCenter: parent.verticalCenter; name: "drag_indicator"; size: 20; color: "#CCCCCC" }
+        Row {
+            anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
+            spacing: 2
+            MiniButton {
+                objectName: "miniListButton"
+                visible: chromeModel.hasSource
+                icon: chromeModel.listShown ? "playlist_remove" : "playlist_play"
+                onClicked: chromeModel.toggleList()
+            }
+            MiniButton { objectName: "miniUpButton"; visible: chromeModel.hasZap; icon: "keyboard_arrow_up"; onClicked: chromeModel.previousChannel() }
+            MiniButton { objectName: "miniDownButton"; visible: chromeModel.hasZap; icon: "keyboard_arrow_down"; onClicked: chromeModel.nextChannel() }
+            MiniButton {
+                objectName: "miniPinButton"
+                icon: "push_pin"
+                iconColor: chromeModel.onTop ? "#81D4FA" : "#FFFFFF"
+                outlined: !chromeModel.onTop
+                onClicked: chromeModel.toggleOnTop()
+            }
+            MiniButton { objectName: "miniOpenButton"; icon: "open_in_full"; onClicked: chromeModel.openFull() }
+            MiniButton { objectName: "miniCloseButton"; icon: "close"; onClicked: chromeModel.close() }
+        }
+    }
+
+    Item {
+        id: volumeBar
+        objectName: "miniVolumeBar"
+        anchors { left: parent.left; bottom: parent.bottom; leftMargin: 6 }
+        height: 40
+        width: volumeRow.implicitWidth + 12
+        opacity: chromeModel.chromeVisible ? 1 : 0
+        enabled: chromeModel.chromeVisible
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+        Rectangle { anchors.fill: parent; radius: 8; color: Qt.rgba(0, 0, 0, 0.55) }
+        Row {
+            id: volumeRow
+            anchors.centerIn: parent
+            spacing: 4
+            MiniButton { icon: chromeModel.muteIcon; onClicked: chromeModel.toggleMute() }
+            Item {
+                id: slider
+                objectName: "miniVolumeSlider"
+                width: 110
+                height: 24
+                anchors.verticalCenter: parent.verticalCenter
+                Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 3; radius: 1.5; color: Qt.rgba(1, 1, 1, 0.3) }
+                Rectangle { anchors.verticalCenter: parent.verticalCenter; width: chromeModel.fillWidth; height: 3; radius: 1.5; color: "#FFFFFF" }
+                Rectangle {
+                    x: chromeModel.knobX
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 12; height: 12; radius: 6
+                    color: "#FFFFFF"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    preventStealing: true
+                    onPressed: (mouse) => chromeModel.sliderAt(mouse.x)
+                    onPositionChanged: (mouse) => { if (pressed) chromeModel.sliderAt(mouse.x) }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: listPanel
+        objectName: "miniChannelList"
+        visible: chromeModel.hasSource && chromeModel.listShown
+        anchors { right: parent.right; top: topBar.bottom; bottom: parent.bottom }
+        width: chromeModel.listWidth(chrome.width)
+        color: Qt.rgba(0.05, 0.05, 0.05, 0.88)
+        ListView {
+            id: channelList
+            anchors.fill: parent
+            clip: true
+            model: chromeModel.channels
+            delegate: Rectangle {
+                id: rowItem
+                required property int index
+                required property string name
+                required property string logo
+                required property bool current
+                required property string nowPlaying
+                width: channelList.width
+                height: 48
+                color: current ? Qt.rgba(0.898, 0.035, 0.078, 0.18) : "transparent"
+                Component.onCompleted: chromeModel.requestNowPlaying(index)
+                Item {
+                    id: logoBox
+                    x: 8
+                    width: 36; height: 26
+                    anchors.verticalCenter: parent.verticalCenter
+                    Image {
+                        id: logoImage
+                        anchors.fill: parent
+                        source: rowItem.logo
+                        fillMode: Image.PreserveAspectFit
+                        asynchronous: true
+                        visible: status === Image.Ready
+                    }
+                    Icon {
+                        anchors.centerIn: parent
+                        visible: rowItem.logo === "" || logoImage.status === Image.Error
+                        name: "tv"; size: 20; color: Theme.dimText
+                    }
+                }
+                Column {
+                    anchors { left: logoBox.right; leftMargin: 8; right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                    Text {
+                        width: parent.width
+                        text: rowItem.name
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: rowItem.current ? "#FFFFFF" : "#BBBBBB"
+                        font.family: Theme.fontFamily
+                        font.bold: rowItem.current
+                        font.pixelSize: 13
+                    }
+                    Text {
+                        width: parent.width
+                        visible: rowItem.nowPlaying !== ""
+                        text: rowItem.nowPlaying
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: Theme.dimText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 11
+                    }
+                }
+                MouseArea { anchors.fill: parent; onClicked: chromeModel.chooseChannel(rowItem.index) }
+            }
+        }
+    }
+}

@@ -1,0 +1,305 @@
+#include "mini_chrome_model.h"
+
+#include "data/desktop_audio.h"
+#include "window/app_window.h"
+
+#include <algorithm>
+
+QVariant MiniChannelListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const MiniChannel &c = m_rows.at(index.row());
+    switch (role) {
+    case IdRole: return c.id;
+    case NameRole: return c.name;
+    case LogoRole: return c.logo;
+    case CurrentRole: return m_current && *m_current == c.id;
+    case NowPlayingRole: return m_nowPlaying.value(c.id);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> MiniChannelListModel::roleNames() const
+{
+    return {{IdRole, "channelId"}, {NameRole, "name"}, {LogoRole, "logo"}, {CurrentRole, "current"},
+            {NowPlayingRole, "nowPlaying"}};
+}
+
+void MiniChannelListModel::setRows(QList<MiniChannel> rows, std::optional<int> current)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_current = current;
+    endResetModel();
+}
+
+void MiniChannelListModel::setNowPlaying(int id, const QString &title)
+{
+    m_nowPlaying.insert(id, title);
+    const int row = indexOf(id);
+    if (row >= 0)
+        emit dataChanged(index(row), index(row), {NowPlayingRole});
+}
+
+int MiniChannelListModel::indexOf(int id) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+MiniChromeModel::MiniChromeModel(QObject *parent) : QObject(parent), m_channels(new MiniChannelListModel(this))
+{
+    m_hideTimer.setSingleShot(true);
+    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
+        if (m_listShown || !m_visible)
+            return;
+        m_visible = false;
+        emit chromeVisibleChanged();
+    });
+    // Shown when first drawn.
+    QTimer::singleShot(0, this, &MiniChromeModel::poke);
+}
+
+double MiniChromeModel::frameScale(double width, double height)
+{
+    return std::min(width / kDesignWidth, height / kDesignHeight);
+}
+
+double MiniChromeModel::sliderValue(double x)
+{
+    return std::clamp(x / kSliderWidth * 100.0, 0.0, 100.0);
+}
+
+double MiniChromeModel::listWidth(double windowWidth)
+{
+    return std::min(windowWidth * 0.55, 260.0);
+}
+
+QObject *MiniChromeModel::appWindowObject() const
+{
+    return m_window.data();
+}
+
+void MiniChromeModel::setAppWindowObject(QObject *window)
+{
+    auto *w = qobject_cast<AppWindow *>(window);
+    if (w == m_window)
+        return;
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    m_window = w;
+    if (m_window)
+        connect(m_window, &AppWindow::miniOnTopChanged, this, &MiniChromeModel::onTopChanged);
+    emit sourceChanged();
+    emit onTopChanged();
+}
+
+QObject *MiniChromeModel::audioObject() const
+{
+    return m_audio.data();
+}
+
+void MiniChromeModel::setAudioObject(QObject *audio)
+{
+    auto *a = qobject_cast<DesktopAudio *>(audio);
+    if (a == m_audio)
+        return;
+    if (m_audio)
+        disconnect(m_audio, nullptr, this, nullptr);
+    m_audio = a;
+    if (m_audio) {
+        connect(m_audio, &DesktopAudio::levelChanged, this, &MiniChromeModel::audioChanged);
+        connect(m_audio, &DesktopAudio::mutedChanged, this, &MiniChromeModel::audioChanged);
+        connect(m_audio, &DesktopAudio::levelChanged, this, &MiniChromeModel::poke);
+    }
+    emit audioChanged();
+}
+
+bool MiniChromeModel::hasSource() const
+{
+    return m_window && m_window->channelSource();
+}
+
+bool MiniChromeModel::hasZap() const
+{
+    return m_window && bool(m_window->zapAction());
+}
+
+bool MiniChromeModel::onTop() const
+{
+    return m_window && m_window->miniOnTop();
+}
+
+double MiniChromeModel::volume() const
+{
+    if (!m_audio)
+        return 0;
+    return m_audio->muted() ? 0 : m_audio->level();
+}
+
+double MiniChromeModel::fraction() const
+{
+    return std::clamp(volume() / 100.0, 0.0, 1.0);
+}
+
+QString MiniChromeModel::muteIcon() const
+{
+    if (!m_audio || m_audio->muted() || m_audio->level() == 0)
+        return QStringLiteral("volume_off");
+    return m_audio->level() >= 50 ? QStringLiteral("volume_up") : QStringLiteral("volume_down");
+}
+
+void MiniChromeModel::poke()
+{
+    m_hideTimer.stop();
+    if (!m_visible) {
+        m_visible = true;
+        emit chromeVisibleChanged();
+    }
+    if (!m_listShown)
+        m_hideTimer.start(m_hideMs);
+}
+
+void MiniChromeModel::zap(int direction)
+{
+    if (hasZap())
+        m_window->zapAction()(direction);
+}
+
+void MiniChromeModel::refreshList()
+{
+    if (!m_listShown || !hasSource()) {
+        return;
+    }
+    auto source = m_window->channelSource();
+    m_channels->setRows(source->channels(), source->currentId());
+}
+
+void MiniChromeModel::wheel(double deltaY)
+{
+    if (!hasZap())
+        return;
+    zap(deltaY > 0 ? +1 : -1);
+    poke();
+    refreshList();
+}
+
+void MiniChromeModel::toggleList()
+{
+    poke();
+    if (!hasSource())
+        return;
+    m_listShown = !m_listShown;
+    emit listShownChanged();
+    if (m_listShown) {
+        m_hideTimer.stop();
+        refreshList();
+        QPointer<MiniChromeModel> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->m_listShown)
+                emit self->centreListRequested();
+        });
+    } else {
+        poke();
+    }
+}
+
+void MiniChromeModel::previousChannel()
+{
+    poke();
+    zap(-1);
+    refreshList();
+}
+
+void MiniChromeModel::nextChannel()
+{
+    poke();
+    zap(+1);
+    refreshList();
+}
+
+void MiniChromeModel::toggleOnTop()
+{
+    poke();
+    if (m_window)
+        m_window->toggleMiniOnTop();
+}
+
+void MiniChromeModel::openFull()
+{
+    poke();
+    if (m_window)
+        m_window->exitMiniPlayer();
+}
+
+void MiniChromeModel::close()
+{
+    poke();
+    emit closeRequested();
+}
+
+void MiniChromeModel::doubleClicked()
+{
+    if (m_window)
+        m_window->exitMiniPlayer();
+}
+
+void MiniChromeModel::dragStarted()
+{
+    if (m_window)
+        m_window->startDragging();
+}
+
+void MiniChromeModel::toggleMute()
+{
+    poke();
+    if (m_audio)
+        m_audio->toggleMute();
+}
+
+void MiniChromeModel::sliderAt(double x)
+{
+    poke();
+    if (m_audio)
+        m_audio->setLevel(sliderValue(x));
+}
+
+void MiniChromeModel::chooseChannel(int row)
+{
+    if (!hasSource())
+        return;
+    const int id = m_channels->idAt(row);
+    m_window->channelSource()->select(id);
+    refreshList();
+    poke();
+}
+
+void MiniChromeModel::requestNowPlaying(int row)
+{
+    if (!hasSource())
+        return;
+    const int id = m_channels->idAt(row);
+    if (m_asked.contains(id))
+        return;
+    m_asked.insert(id, true);
+    QPointer<MiniChannelListModel> list(m_channels);
+    QCoro::connect(m_window->channelSource()->nowPlaying(id), this, [list, id](const std::optional<QString> &title) {
+        if (list && title && !title->isEmpty())
+            list->setNowPlaying(id, *title);
+    });
+}
+
+double MiniChromeModel::centredOffset(double viewportHeight, double maxOffset) const
+{
+    if (!hasSource())
+        return -1;
+    const auto current = m_window->channelSource()->currentId();
+    const int index = current ? m_channels->indexOf(*current) : -1;
+    if (index < 0)
+        return -1;
+    return std::clamp(index * kRowHeight - viewportHeight / 2 + kRowHeight / 2, 0.0, std::max(0.0, maxOffset));
+}

@@ -1,0 +1,250 @@
+#include "support/fake_window_port.h"
+#include "support/temp_store.h"
+#include "ui/ui_harness.h"
+
+#include "data/desktop_audio.h"
+#include "mini_chrome_model.h"
+#include "storage/storage_service.h"
+#include "window/app_window.h"
+
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_LiveTvPlugin)
+
+namespace {
+class ListSource final : public MiniChannelSource
+{
+public:
+    QList<MiniChannel> list;
+    int current = 0;
+    QList<int> selected;
+    QList<int> asked;
+    QList<MiniChannel> channels() override { return list; }
+    std::optional<int> currentId() override { return current; }
+    void select(int id) override
+    {
+        selected << id;
+        current = id;
+    }
+    QCoro::Task<std::optional<QString>> nowPlaying(int id) override
+    {
+        asked << id;
+        co_return QStringLiteral("Programa %1").arg(id);
+    }
+};
+
+struct Fixture
+{
+    TempStore store;
+    StorageService settings{*store.storage};
+    DesktopAudio audio{settings};
+    FakeWindowPort port;
+    AppWindow window{port, settings, audio};
+    std::shared_ptr<ListSource> source = std::make_shared<ListSource>();
+    QList<int> zaps;
+    MiniChromeModel chrome;
+
+    Fixture()
+    {
+        for (int i = 1; i <= 40; ++i)
+            source->list << MiniChannel{i, QStringLiteral("Canal %1").arg(i), QString()};
+        source->current = 30;
+        chrome.setProperty("hideMs", 60);
+        chrome.setAudioObject(&audio);
+    }
+    void enterWithSource()
+    {
+        window.enterMiniPlayer([this](int d) { zaps << d; }, source);
+        chrome.setAppWindowObject(&window);
+    }
+};
+
+const QByteArray kFrameHarness = R"QML(
+import QtQuick
+import QtQuick.Window
+import Velkaran.Features.LiveTv
+
+Window {
+    required property var appWindowObject
+    required property var audioObject
+    required property int w
+    required property int h
+    width: w
+    height: h
+    color: "#00FF00"
+    MiniPlayerFrame {
+        objectName: "frame"
+        anchors.fill: parent
+        mini: true
+        appWindow: appWindowObject
+        audio: audioObject
+        Rectangle {
+            objectName: "content"
+            anchors.fill: parent
+            color: "#204080"
+            Rectangle { anchors.right: parent.right; anchors.bottom: parent.bottom; width: 40; height: 40; color: "#FF0000" }
+            Text { anchors.centerIn: parent; text: "Velkaran 1280 x 720"; color: "white"; font.pixelSize: 64 }
+        }
+    }
+}
+)QML";
+} // namespace
+
+class TestMiniPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
+
+    void sliderEnds_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("level");
+        QTest::newRow("past the right end") << 180.0 << 100.0;
+        QTest::newRow("past the left end") << -25.0 << 0.0;
+        QTest::newRow("middle") << 55.0 << 50.0;
+    }
+    void sliderEnds()
+    {
+        QFETCH(double, x);
+        QFETCH(double, level);
+        Fixture f;
+        f.chrome.sliderAt(x);
+        QCOMPARE(f.audio.level(), level);
+        QCOMPARE(f.chrome.fillWidth(), 110 * level / 100);
+        QCOMPARE(f.chrome.knobX(), 98 * level / 100);
+    }
+
+    void mutedSliderAndIcon()
+    {
+        Fixture f;
+        f.audio.setLevel(40);
+        QCOMPARE(f.chrome.muteIcon(), QStringLiteral("volume_down"));
+        f.chrome.toggleMute();
+        QCOMPARE(f.chrome.volume(), 0.0);
+        QCOMPARE(f.chrome.knobX(), 0.0);
+        QCOMPARE(f.chrome.muteIcon(), QStringLiteral("volume_off"));
+    }
+
+    void frameScale()
+    {
+        QCOMPARE(MiniChromeModel::frameScale(640, 360), 0.5);
+        QCOMPARE(MiniChromeModel::frameScale(640, 480), 0.5);
+        QCOMPARE(MiniChromeModel::frameScale(480, 270), 0.375);
+        QCOMPARE(MiniChromeModel::listWidth(640), 260.0);
+        QCOMPARE(MiniChromeModel::listWidth(320), 176.0);
+    }
+
+    void chromeHidesUnlessTheListIsShown()
+    {
+        Fixture f;
+        f.enterWithSource();
+        QTRY_VERIFY(!f.chrome.chromeVisible());
+        f.chrome.pointerMoved();
+        QVERIFY(f.chrome.chromeVisible());
+        f.chrome.toggleList();
+        QVERIFY(f.chrome.listShown());
+        QTest::qWait(200);
+        QVERIFY(f.chrome.chromeVisible());
+        QCOMPARE(f.chrome.channels()->rowCount(), 40);
+        // Centred on the current channel (index 29) in a 200-point viewport.
+        QCOMPARE(f.chrome.centredOffset(200, 40 * 48 - 200), 29 * 48 - 100 + 24.0);
+        QCOMPARE(f.chrome.centredOffset(200, 100), 100.0);
+        f.chrome.toggleList();
+        QVERIFY(!f.chrome.listShown());
+        QVERIFY(f.chrome.chromeVisible());
+        QTRY_VERIFY(!f.chrome.chromeVisible());
+    }
+
+    void zapAndChooseWithASource()
+    {
+        Fixture f;
+        f.enterWithSource();
+        QVERIFY(f.chrome.hasSource());
+        QVERIFY(f.chrome.hasZap());
+        f.chrome.wheel(120);
+        f.chrome.wheel(-120);
+        f.chrome.nextChannel();
+        f.chrome.previousChannel();
+        QCOMPARE(f.zaps, (QList<int>{1, -1, 1, -1}));
+        f.chrome.toggleList();
+        f.chrome.requestNowPlaying(2);
+        f.chrome.requestNowPlaying(2);
+        QTRY_COMPARE(f.chrome.channels()->data(f.chrome.channels()->index(2), MiniChannelListModel::NowPlayingRole).toString(),
+                     QStringLiteral("Programa 3"));
+        QCOMPARE(f.source->asked, QList<int>{3});
+        f.chrome.chooseChannel(4);
+        QCOMPARE(f.source->selected, QList<int>{5});
+        QCOMPARE(f.chrome.channels()->data(f.chrome.channels()->index(4), MiniChannelListModel::CurrentRole).toBool(), true);
+
+        QSignalSpy close(&f.chrome, &MiniChromeModel::closeRequested);
+        f.chrome.close();
+        QCOMPARE(close.size(), 1);
+        f.chrome.toggleOnTop();
+        QVERIFY(!f.chrome.onTop());
+        f.chrome.openFull();
+        QVERIFY(!f.window.miniMode());
+    }
+
+    void noSourceNoListNoZap()
+    {
+        Fixture f;
+        f.window.enterMiniPlayer();
+        f.chrome.setAppWindowObject(&f.window);
+        QVERIFY(!f.chrome.hasSource());
+        QVERIFY(!f.chrome.hasZap());
+        f.chrome.wheel(120);
+        f.chrome.toggleList();
+        QVERIFY(!f.chrome.listShown());
+        QCOMPARE(f.chrome.centredOffset(200, 500), -1.0);
+    }
+
+    void frameAtHalfScale_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::newRow("640x360") << 640 << 360;
+        QTest::newRow("640x480") << 640 << 480;
+    }
+    void frameAtHalfScale()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        Fixture f;
+        f.enterWithSource();
+        UiHarness ui;
+        QVERIFY(ui.load(kFrameHarness, {{QStringLiteral("appWindowObject"), QVariant::fromValue<QObject *>(&f.window)},
+                                        {QStringLiteral("audioObject"), QVariant::fromValue<QObject *>(&f.audio)},
+                                        {QStringLiteral("w"), w},
+                                        {QStringLiteral("h"), h}}));
+        auto *content = ui.find<QQuickItem>(QStringLiteral("content"));
+        QVERIFY(content);
+        QCOMPARE(content->width(), 1280.0);
+        QCOMPARE(content->height(), 720.0);
+        QCOMPARE(content->parentItem()->scale(), 0.5);
+        QTest::qWait(100);
+        const QImage image = ui.window()->grabWindow();
+        // The red corner of the 1280 x 720 layout lands at the bottom right of the 640 x 360 picture.
+        QCOMPARE(image.pixelColor(632, 352).red(), 255);
+        if (h > 360)
+            QCOMPARE(image.pixelColor(320, 420), QColor(Qt::black));
+        ui.screenshot(QStringLiteral("mini_frame_%1x%2").arg(w).arg(h));
+
+        // With the channel list open.
+        QMetaObject::invokeMethod(ui.find<QQuickItem>(QStringLiteral("miniChrome")), [&] {});
+        auto *chrome = ui.find<QQuickItem>(QStringLiteral("miniChrome"));
+        QVERIFY(chrome);
+        auto *model = chrome->property("model").value<MiniChromeModel *>();
+        QVERIFY(model);
+        model->toggleList();
+        QTest::qWait(300);
+        ui.screenshot(QStringLiteral("mini_frame_list_%1x%2").arg(w).arg(h));
+    }
+};
+
+QTEST_MAIN(TestMiniPlayer)
+#include "test_mini_player.moc"
