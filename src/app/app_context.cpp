@@ -1,6 +1,7 @@
 #include "app_context.h"
 
 #include "home_shell_model.h"
+#include "live_tv_section.h"
 
 #include <QStandardPaths>
 
@@ -19,6 +20,9 @@ void AppContext::registerScreens()
                                                       processLauncher, clock);
         QObject::connect(&backgroundPlayback, &BackgroundPlaybackController::paused, shell.get(),
                          &HomeShellModel::onApplicationPaused);
+        registerLiveTvSection(*shell, LiveTvServices{xtream, storageService, favorites, parental, pinDialogs,
+                                                     liveTvController, appWindow, playerContext, hostChannels,
+                                                     deviceInfo, clock, &backgroundPlayback});
         return shell;
     });
 }

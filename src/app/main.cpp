@@ -15,6 +15,8 @@
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_LiveTvPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_PlayerPlugin)
 
 int main(int argc, char *argv[])
 {
