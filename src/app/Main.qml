@@ -2,12 +2,15 @@ import QtQuick
 import QtQuick.Window
 import Velkaran.Ui
 import Velkaran.Features.Home
+import Velkaran.Features.LiveTv
 
 Window {
     id: root
     required property var app
     required property ScreenNavigator navigator
     required property var pinDialogs
+    required property var appWindow
+    required property var audio
 
     visible: true
     width: 1280
@@ -27,12 +30,21 @@ Window {
 
         DirectionalFocusNavigator { fallbackScope: stack.currentItem }
 
-        NavigatorView {
-            id: stack
-            objectName: "navigatorView"
+        // Every screen lives inside the mini-player frame, which scales it into the mini window.
+        MiniPlayerFrame {
             anchors.fill: parent
-            navigator: root.navigator
-            focus: true
+            mini: root.appWindow.miniMode
+            appWindow: root.appWindow
+            audio: root.audio
+            onCloseRequested: root.app.back()
+
+            NavigatorView {
+                id: stack
+                objectName: "navigatorView"
+                anchors.fill: parent
+                navigator: root.navigator
+                focus: true
+            }
         }
     }
 

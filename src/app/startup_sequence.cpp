@@ -75,7 +75,9 @@ void StartupSequence::startApp()
     m_ctx.engine.setNetworkAccessManagerFactory(&m_ctx.imageLoader);
     m_ctx.engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&m_ctx.app)},
                                        {QStringLiteral("navigator"), QVariant::fromValue(&m_ctx.navigator)},
-                                       {QStringLiteral("pinDialogs"), QVariant::fromValue(&m_ctx.pinDialogs)}});
+                                       {QStringLiteral("pinDialogs"), QVariant::fromValue(&m_ctx.pinDialogs)},
+                                       {QStringLiteral("appWindow"), QVariant::fromValue(&m_ctx.appWindow)},
+                                       {QStringLiteral("audio"), QVariant::fromValue(&m_ctx.desktopAudio)}});
     QObject::connect(&m_ctx.engine, &QQmlApplicationEngine::objectCreationFailed, &m_ctx.app, [this] {
         m_ctx.errorHandlers.toolkitError(QStringLiteral("the root window could not be created"),
                                          QStringLiteral("qml"), QStringLiteral("VelkaranApp"));
