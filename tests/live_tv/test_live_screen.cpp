@@ -172,6 +172,39 @@ private slots:
         QTest::qWait(100);
         ui.screenshot(QStringLiteral("live_empty_favourites"));
     }
+
+    void bigCategoryBuildsOnlyTheRowsOnScreen()
+    {
+        FakeCatalogue c = browserCatalogue();
+        for (int i = 0; i < 20000; ++i)
+            c.liveStreams.append(channel(100000 + i, QStringLiteral("Canal %1").arg(i), QStringLiteral("2")));
+        Fixture f(c);
+        QVERIFY(f.start());
+        auto &m = f.open();
+        UiHarness ui;
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        f.openCategory(QStringLiteral("2"));
+        QCOMPARE(m.displayedCount(), 20002);
+        auto countRows = [&] {
+            int n = 0;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName().startsWith(QLatin1String("channel_")))
+                    ++n;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(ui.window()->contentItem());
+            return n;
+        };
+        QTRY_VERIFY(countRows() > 0);
+        QVERIFY2(countRows() < 40, qPrintable(QString::number(countRows())));
+        // Scrolling far down still keeps only a screenful of rows.
+        auto *list = findItem(ui.window()->contentItem(), QStringLiteral("channelList"));
+        list->setProperty("contentY", 500000);
+        QTest::qWait(100);
+        QVERIFY2(countRows() < 40, qPrintable(QString::number(countRows())));
+        ui.screenshot(QStringLiteral("live_big_category"));
+    }
 };
 
 QTEST_MAIN(TestLiveScreen)
