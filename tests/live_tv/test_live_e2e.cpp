@@ -132,8 +132,7 @@ private slots:
 
         // The bar has the focus on "Início": Right, OK opens Live TV.
         QVERIFY(keys({"Right", "Return"}));
-        if (!waitFor("initial engine: PlayerEngine.native", 10000))
-            QSKIP("the Live TV section is not registered in the application (registerLiveTvSection)");
+        QVERIFY2(waitFor("initial engine: PlayerEngine.native", 10000), out.constData());
         QTest::qWait(1500);
         screen(QStringLiteral("e2e_live_categories"));
 
