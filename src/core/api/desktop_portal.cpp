@@ -1,5 +1,7 @@
 #include "api/desktop_portal.h"
 
+#include "api/json_text.h"
+
 #include "api/http_fetch.h"
 #include "build_settings.h"
 
@@ -18,26 +20,6 @@ QString fromEnvironment(const char *name, const char *fallback)
     return DesktopPortal::_trimSlash(value.isEmpty() ? QString::fromUtf8(fallback) : value);
 }
 
-// The text form of a JSON value as the probe compares it ("1" for the number 1 or the string "1").
-QString textForm(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::trunc(d) == d && std::abs(d) < 9.2e18)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Null:
-        return QStringLiteral("null");
-    default:
-        return QString();
-    }
-}
 } // namespace
 
 DesktopPortal::Addresses DesktopPortal::Addresses::fromEnvironment()
@@ -147,7 +129,7 @@ QCoro::Task<std::optional<bool>> DesktopPortal::xtreamLogin(QString server, QStr
     const auto object = _json(answer.body);
     const QJsonValue userInfo = object ? object->value(QStringLiteral("user_info")) : QJsonValue();
     if (userInfo.isObject())
-        co_return textForm(userInfo.toObject().value(QStringLiteral("auth"))) == QLatin1String("1");
+        co_return jsonTextForm(userInfo.toObject().value(QStringLiteral("auth"))) == QLatin1String("1");
     if (answer.status == 401 || answer.status == 403)
         co_return false;
     co_return std::nullopt;

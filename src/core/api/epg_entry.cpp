@@ -1,5 +1,7 @@
 #include "api/epg_entry.h"
 
+#include "api/json_text.h"
+
 #include "platform/clock.h"
 
 #include <QJsonValue>
@@ -52,30 +54,13 @@ std::optional<QDateTime> readTime(const std::optional<QString> &value, const QDa
     return parsed.toLocalTime();
 }
 
-QString textForm(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::trunc(d) == d && std::abs(d) < 9.2e18)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString();
-    }
-}
 
 std::optional<QString> field(const QJsonObject &map, const char *key)
 {
     const QJsonValue value = map.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
-    return textForm(value);
+    return jsonTextForm(value);
 }
 
 } // namespace
