@@ -1,4 +1,5 @@
 #include "support/fake_provider.h"
+#include "support/recording_launcher.h"
 #include "support/temp_store.h"
 #include "ui/ui_harness.h"
 
@@ -8,7 +9,6 @@
 #include "live_tv_controller.h"
 #include "maintenance/update_service.h"
 #include "platform/clock.h"
-#include "platform/process_launcher.h"
 #include "storage/secure_storage_helper.h"
 #include "storage/storage_service.h"
 
@@ -19,13 +19,6 @@ Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_HomePlugin)
 
 namespace {
-class NoLauncher final : public ProcessLauncher
-{
-public:
-    bool startDetached(const QString &, const QStringList &, QString *) override { return false; }
-    void quitApplication() override {}
-};
-
 const QByteArray kHarness = R"QML(
 import QtQuick
 import QtQuick.Window
@@ -43,20 +36,6 @@ Window {
 }
 )QML";
 
-// Repeater delegates are not QObject children of the window: walk the item tree instead.
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 struct Fixture
 {
     TempStore temp;
@@ -68,7 +47,7 @@ struct Fixture
     QNetworkAccessManager network;
     ManualClock clock;
     QTemporaryDir folder;
-    NoLauncher launcher;
+    RecordingLauncher launcher;
     std::unique_ptr<UpdateService> updatesService;
     std::unique_ptr<HomeShellModel> shellModel;
     UiHarness ui;

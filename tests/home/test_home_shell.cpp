@@ -1,4 +1,5 @@
 #include "support/fake_provider.h"
+#include "support/recording_launcher.h"
 #include "support/temp_store.h"
 
 #include "data/parental_service.h"
@@ -8,7 +9,6 @@
 #include "maintenance/update_dialog_model.h"
 #include "maintenance/update_service.h"
 #include "platform/clock.h"
-#include "platform/process_launcher.h"
 #include "storage/secure_storage_helper.h"
 #include "storage/storage_service.h"
 
@@ -17,14 +17,6 @@
 #include <QTest>
 
 namespace {
-class CountingLauncher final : public ProcessLauncher
-{
-public:
-    bool startDetached(const QString &, const QStringList &, QString *) override { return true; }
-    void quitApplication() override { ++quits; }
-    int quits = 0;
-};
-
 struct Fixture
 {
     TempStore temp;
@@ -38,7 +30,7 @@ struct Fixture
     ManualClock clock;
     QTemporaryDir folder;
     std::unique_ptr<UpdateService> updates;
-    CountingLauncher launcher;
+    RecordingLauncher launcher;
     std::unique_ptr<HomeShellModel> shell;
     QStringList liveCalls;
 

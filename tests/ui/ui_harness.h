@@ -11,6 +11,21 @@
 
 #include <memory>
 
+// Finds an item by object name in the item tree; Repeater and ListView delegates are not QObject
+// children of the window, so QObject::findChild misses them.
+inline QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 // A QML window for screen tests: the modules come from the resources linked into the test.
 struct UiHarness
 {

@@ -1,9 +1,9 @@
 #include "support/fake_provider.h"
+#include "support/recording_launcher.h"
 
 #include "maintenance/update_dialog_model.h"
 #include "maintenance/update_service.h"
 #include "platform/clock.h"
-#include "platform/process_launcher.h"
 
 #include <QCoro/QCoroTask>
 #include <QCryptographicHash>
@@ -15,24 +15,6 @@
 #include <QTest>
 
 namespace {
-class RecordingLauncher final : public ProcessLauncher
-{
-public:
-    bool startDetached(const QString &program, const QStringList &arguments, QString *error) override
-    {
-        this->program = program;
-        this->arguments = arguments;
-        if (fail && error)
-            *error = QStringLiteral("acesso negado");
-        return !fail;
-    }
-    void quitApplication() override { ++quits; }
-    QString program;
-    QStringList arguments;
-    bool fail = false;
-    int quits = 0;
-};
-
 struct Fixture
 {
     FakeProvider provider;
