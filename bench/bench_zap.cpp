@@ -100,11 +100,18 @@ int main(int argc, char **argv)
         return 1;
     }
     QTemporaryDir tmp;
-    const int rounds = 7;
+    // Television channels only: the fixture's radio station is audio only and has no first frame.
+    QList<qint64> channels;
+    const QSet<qint64> radio = FakeCatalogue::fixture().radioStreams;
+    for (qint64 id = 100; channels.size() < 7; ++id) {
+        if (!radio.contains(id))
+            channels << id;
+    }
+    const int rounds = int(channels.size());
     QList<double> ours, cli;
     int audioStarted = 0, videoStarted = 0;
     for (int i = 0; i < rounds; ++i) {
-        const QString url = provider.baseUrl() + QStringLiteral("/live/%1/%2/%3.ts").arg(provider.username(), provider.password()).arg(100 + i);
+        const QString url = provider.baseUrl() + QStringLiteral("/live/%1/%2/%3.ts").arg(provider.username(), provider.password()).arg(channels[i]);
         {
             NativeLivePlayerEngine engine(context);
             MpvSoftwareRenderer renderer(engine.desktopVideoController(), QSize(320, 240));

@@ -125,6 +125,8 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
         m_context, m_player->core(), [this] { pause(); },
         [this] { onRenderTargetChanged(); }, this);
 
+    connect(m_videoController, &MpvVideoController::frameShown, this, &DesktopPlayerBackend::onFrameShown);
+
     m_levelSubscription = connect(&m_context.audio, &DesktopAudio::levelChanged, this, [this] { applyVolume(); });
     m_mutedSubscription = connect(&m_context.audio, &DesktopAudio::mutedChanged, this, [this] { applyVolume(); });
     applyVolume();
@@ -417,6 +419,18 @@ void DesktopPlayerBackend::onCommandReply(quint64 replyId, int error, qint64 ent
 void DesktopPlayerBackend::onStartFile(qint64)
 {
     m_pausedForCache = false;
+    m_videoWidth = 0;
+}
+
+// libmpv shows a title's first picture as soon as it is decoded, then holds it until audio can start
+// too; on live streams the audio often arrives a few hundred milliseconds after the picture. Loading
+// ends at whichever comes first. A frame only counts once this title's video size is known: a frame
+// of the previous title drawn late would otherwise end a start that never delivered anything.
+void DesktopPlayerBackend::onFrameShown()
+{
+    if (m_videoWidth <= 0)
+        return;
+    onPlaybackRestart();
 }
 
 void DesktopPlayerBackend::onPlaybackRestart()

@@ -73,6 +73,7 @@ private:
     void onPropertyChanged(const QString &name, const QVariant &value);
     void onStartFile(qint64 entryId);
     void onPlaybackRestart();
+    void onFrameShown();
     void onEndFile(qint64 entryId, int reason, int error);
     void onCommandReply(quint64 replyId, int error, qint64 entryId);
     void updatePlaying();

@@ -74,5 +74,7 @@ void MpvSoftwareRenderer::renderNow()
         return;
     m_frame = image;
     ++m_frames;
+    if (m_controller)
+        m_controller->noteFrameShown();
     emit frameRendered();
 }

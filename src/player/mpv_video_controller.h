@@ -58,6 +58,9 @@ public:
             m_reselectVideo();
     }
 
+    // A surface drew a new video frame (not a redraw of the last one).
+    Q_INVOKABLE void noteFrameShown() { emit frameShown(); }
+
     void setPlaying(bool playing)
     {
         if (playing != m_playing) {
@@ -88,6 +91,7 @@ signals:
     void playingChanged(bool playing);
     void subtitleTextChanged(const QString &text);
     void coreChanged();
+    void frameShown();
 
 private:
     PlayerContext &m_context;

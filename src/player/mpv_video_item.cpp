@@ -22,6 +22,13 @@ void MpvUpdateSink::notify()
         QMetaObject::invokeMethod(item, "update", Qt::QueuedConnection);
 }
 
+void MpvUpdateSink::notifyFrameShown()
+{
+    std::lock_guard lock(mutex);
+    if (item)
+        QMetaObject::invokeMethod(item, "onFrameShown", Qt::QueuedConnection);
+}
+
 void MpvUpdateSink::notifyTargetChanged(bool ready)
 {
     std::lock_guard lock(mutex);
@@ -74,6 +81,7 @@ public:
             gl->glClear(GL_COLOR_BUFFER_BIT);
             return;
         }
+        const bool newFrame = mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
         QOpenGLFramebufferObject *fbo = framebufferObject();
         mpv_opengl_fbo target{int(fbo->handle()), fbo->width(), fbo->height(), 0};
         int flipY = 0; // with Qt 6's FBO item unmirrored, this is upright
@@ -82,8 +90,10 @@ public:
             {MPV_RENDER_PARAM_FLIP_Y, &flipY},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        mpv_render_context_render(m_context, params);
+        const bool drawn = mpv_render_context_render(m_context, params) >= 0;
         QQuickOpenGLUtils::resetOpenGLState();
+        if (drawn && newFrame && m_contextSink)
+            m_contextSink->notifyFrameShown();
     }
 
 private:
@@ -219,6 +229,12 @@ void MpvVideoItem::onVideoTargetChanged(bool ready)
 {
     if (m_controller)
         m_controller->setRenderTarget(ready);
+}
+
+void MpvVideoItem::onFrameShown()
+{
+    if (m_controller)
+        m_controller->noteFrameShown();
 }
 
 void MpvVideoItem::updateClaim()

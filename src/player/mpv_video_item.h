@@ -18,6 +18,7 @@ struct MpvUpdateSink
     QObject *item = nullptr;
     void notify();
     void notifyTargetChanged(bool ready);
+    void notifyFrameShown();
 };
 
 // Renders a backend's libmpv player through the OpenGL render API into the Qt Quick scene. libmpv
@@ -45,6 +46,7 @@ public:
     std::shared_ptr<MpvUpdateSink> sink() const { return m_sink; }
 
     Q_INVOKABLE void onVideoTargetChanged(bool ready);
+    Q_INVOKABLE void onFrameShown();
 
 signals:
     void controllerChanged();

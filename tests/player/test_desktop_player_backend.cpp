@@ -343,6 +343,25 @@ private slots:
         QVERIFY(!renderer.isValid());
     }
 
+    // Loading may end at the first picture; the previous channel's last picture must not count for a
+    // channel that never sends anything.
+    void zapToSilentChannelWhilePictureShows()
+    {
+        f->context.backendTimings.startWatchdog = 1500ms;
+        f->context.backendTimings.reopenDelay = 50ms;
+        auto *b = makeBackend();
+        MpvSoftwareRenderer renderer(b->videoController(), QSize(160, 120));
+        b->open(liveUrl(*provider, 1), 3, false);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() >= 3, 10000);
+        log = {};
+        provider->setOverride(QStringLiteral("/live/"), {.delayMs = 60000});
+        b->open(liveUrl(*provider, 2), 3, false);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("error:BUFFER_TIMEOUT#1/3")), 15000);
+        QCOMPARE(log.states().mid(0, 2),
+                 (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("error:BUFFER_TIMEOUT#1/3")}));
+    }
+
     // libmpv refuses numeric locales with a decimal comma; the wrapper sets "C" itself.
     void worksUnderADecimalCommaLocale()
     {
