@@ -177,9 +177,13 @@ private slots:
         QTRY_COMPARE(f.chrome.channels()->data(f.chrome.channels()->index(2), MiniChannelListModel::NowPlayingRole).toString(),
                      QStringLiteral("Programa 3"));
         QCOMPARE(f.source->asked, QList<int>{3});
+        // Choosing moves the current mark without resetting the list, which would scroll it to the top.
+        QSignalSpy resets(f.chrome.channels(), &QAbstractItemModel::modelReset);
         f.chrome.chooseChannel(4);
         QCOMPARE(f.source->selected, QList<int>{5});
         QCOMPARE(f.chrome.channels()->data(f.chrome.channels()->index(4), MiniChannelListModel::CurrentRole).toBool(), true);
+        QCOMPARE(f.chrome.channels()->data(f.chrome.channels()->index(29), MiniChannelListModel::CurrentRole).toBool(), false);
+        QCOMPARE(resets.size(), 0);
 
         QSignalSpy close(&f.chrome, &MiniChromeModel::closeRequested);
         f.chrome.close();
@@ -243,6 +247,42 @@ private slots:
         model->toggleList();
         QTest::qWait(300);
         ui.screenshot(QStringLiteral("mini_frame_list_%1x%2").arg(w).arg(h));
+    }
+
+    // The buttons have hover areas of their own; the pointer moving over one still keeps the chrome up.
+    void pointerOverAButtonKeepsTheChrome()
+    {
+        Fixture f;
+        f.enterWithSource();
+        UiHarness ui;
+        QVERIFY(ui.load(kFrameHarness, {{QStringLiteral("appWindowObject"), QVariant::fromValue<QObject *>(&f.window)},
+                                        {QStringLiteral("audioObject"), QVariant::fromValue<QObject *>(&f.audio)},
+                                        {QStringLiteral("w"), 480},
+                                        {QStringLiteral("h"), 270}}));
+        auto *model = ui.find<QQuickItem>(QStringLiteral("miniChrome"))->property("model").value<MiniChromeModel *>();
+        QVERIFY(model);
+        model->setProperty("hideMs", 150);
+        auto *close = ui.find<QQuickItem>(QStringLiteral("miniCloseButton"));
+        QVERIFY(close);
+        const QPoint centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint();
+        QTest::mouseMove(ui.window(), centre);
+        model->pointerMoved(); // restarts the hide timer with the short duration
+        QVERIFY(model->chromeVisible());
+        QSignalSpy changes(model, &MiniChromeModel::chromeVisibleChanged);
+        for (int i = 0; i < 12; ++i) {
+            QTest::mouseMove(ui.window(), centre + QPoint(i % 2 ? 2 : -2, 0));
+            QTest::qWait(50);
+        }
+        QCOMPARE(changes.size(), 0);
+        ui.screenshot(QStringLiteral("mini_chrome_480x270"));
+
+        // Always-on-top off: the pin is drawn outlined.
+        auto *outline = ui.find<QQuickItem>(QStringLiteral("miniPinButtonOutline"));
+        QVERIFY(outline && !outline->isVisible());
+        model->toggleOnTop();
+        QVERIFY(outline->isVisible());
+        QTest::qWait(100);
+        ui.screenshot(QStringLiteral("mini_chrome_pin_off"));
     }
 };
 

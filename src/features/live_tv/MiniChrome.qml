@@ -37,6 +37,11 @@ Item {
         onDoubleClicked: chromeModel.doubleClicked()
         onWheel: (wheel) => chromeModel.wheel(-wheel.angleDelta.y)
     }
+    // The buttons take the hover events of the area above; this sees the pointer over them too.
+    HoverHandler {
+        objectName: "miniHover"
+        onPointChanged: chromeModel.pointerMoved()
+    }
 
     Item {
         id: topBar

@@ -28,6 +28,21 @@ QHash<int, QByteArray> MiniChannelListModel::roleNames() const
 
 void MiniChannelListModel::setRows(QList<MiniChannel> rows, std::optional<int> current)
 {
+    // A redraw of the same list only moves the current mark: a reset would scroll the list to the top.
+    const bool sameRows = rows.size() == m_rows.size()
+        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(), [](const MiniChannel &a, const MiniChannel &b) {
+               return a.id == b.id && a.name == b.name && a.logo == b.logo;
+           });
+    if (sameRows) {
+        const int before = m_current ? indexOf(*m_current) : -1;
+        m_current = current;
+        const int after = current ? indexOf(*current) : -1;
+        for (const int row : {before, after}) {
+            if (row >= 0)
+                emit dataChanged(index(row), index(row), {CurrentRole});
+        }
+        return;
+    }
     beginResetModel();
     m_rows = std::move(rows);
     m_current = current;
