@@ -240,6 +240,13 @@ private slots:
         f.openCategory(QStringLiteral("1"));
         QVERIFY(!m.reorderMode());
         QCOMPARE(m.favoriteIds(), (QList<qint64>{101, 201, 102}));
+
+        // So does a search of spaces only, which goes back to the category list: no banner over it.
+        f.openCategory(kFav);
+        m.channelLongPressed(0);
+        m._desktopSearch(QStringLiteral("   "));
+        QVERIFY(!m.showingChannels());
+        QVERIFY(!m.reorderMode());
     }
 
     void longPressAndFOutsideFavouritesToggle()

@@ -160,6 +160,27 @@ private slots:
         ui.screenshot(QStringLiteral("live_empty_favourites"));
     }
 
+    // The star answers the mouse: a click toggles the favourite and plays nothing.
+    void clickingTheStarTogglesTheFavourite()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        auto &m = f.open();
+        UiHarness ui;
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        f.openCategory(QStringLiteral("1"));
+        QQuickItem *star = nullptr;
+        QTRY_VERIFY((star = findItem(ui.window()->contentItem(), QStringLiteral("star_102"))));
+        QTest::qWait(100);
+        const QPoint centre = star->mapToScene(QPointF(star->width() / 2, star->height() / 2)).toPoint();
+        QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_VERIFY(m.isFavorite(102));
+        QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_VERIFY(!m.isFavorite(102));
+        QTest::qWait(200);
+        QVERIFY(!m.selectedChannel());
+    }
+
     void bigCategoryBuildsOnlyTheRowsOnScreen()
     {
         FakeCatalogue c = browserCatalogue();

@@ -83,7 +83,7 @@ FocusScope {
             }
         }
         Text {
-            anchors { left: lead.right; leftMargin: 10; right: star.left; rightMargin: 6; verticalCenter: parent.verticalCenter }
+            anchors { left: lead.right; leftMargin: 10; right: parent.right; rightMargin: star.width + 14; verticalCenter: parent.verticalCenter }
             text: row.name
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -93,23 +93,28 @@ FocusScope {
             font.pixelSize: Math.max(12, row.rowHeight * 0.26)
             font.bold: row.selected
         }
-        Item {
-            id: star
-            width: row.rowHeight * 0.6
-            height: width
-            anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
-            visible: !row.reorderMode || row.favorite
-            Icon {
-                anchors.centerIn: parent
-                name: row.favorite ? "star" : "star_border"
-                color: row.favorite ? Theme.amber : Theme.dimText
-                size: parent.width * 0.8
-            }
-            MouseArea {
-                anchors.fill: parent
-                enabled: !row.reorderMode
-                onClicked: row.starClicked(row.index)
-            }
+    }
+
+    // Over the tile rather than inside it: the tile's own mouse area would take the click and play
+    // the channel.
+    Item {
+        id: star
+        objectName: "star_" + row.streamId
+        width: row.rowHeight * 0.6
+        height: width
+        x: card.x + card.width - width - 8
+        y: card.y + (card.height - height) / 2
+        visible: !row.reorderMode || (row.favorite && !row.moving)
+        Icon {
+            anchors.centerIn: parent
+            name: row.favorite ? "star" : "star_border"
+            color: row.favorite ? Theme.amber : Theme.dimText
+            size: parent.width * 0.8
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: !row.reorderMode
+            onClicked: row.starClicked(row.index)
         }
     }
 }

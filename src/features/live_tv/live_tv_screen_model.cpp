@@ -557,6 +557,7 @@ void LiveTvScreenModel::_desktopSearch(const QString &text)
             m_searchQuery.clear();
             m_open.reset();
             m_showingChannels = false;
+            m_reorder = false;
             setDisplayed({});
             emit changed();
         }
