@@ -280,6 +280,11 @@ private slots:
         Fixture f;
         QVERIFY(f.start());
         auto &m = f.open();
+        // Back in the section with no channel chosen yet: hiding the window floats nothing.
+        f.controller.resume();
+        f.controller.enterPiP();
+        QVERIFY(!f.window.miniMode());
+
         // No receiver: nothing answers, nothing breaks.
         select(m, 101);
         QVERIFY(!f.channels.hasReceiver(QString::fromLatin1(HostChannels::kPip)));

@@ -111,7 +111,9 @@ LiveTvScreenModel::LiveTvScreenModel(LiveTvServices services, LiveTvShellHooks h
 
     m_s.controller.registerCallbacks(
         [self] {
-            if (self && self->alive())
+            // The flag comes back on with the section even before a channel is chosen; a mini
+            // window without a channel would show nothing.
+            if (self && self->alive() && self->m_selected)
                 self->_enterPiP();
         },
         [self] {
