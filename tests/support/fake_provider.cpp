@@ -16,6 +16,9 @@
 #include <thread>
 
 namespace {
+// With a charset, as many panels send it. It also keeps the server library from brotli-compressing
+// big lists (the client offers "br"), which took seconds per catalogue and hid the client's own time.
+const char *const kJsonType = "application/json; charset=utf-8";
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -323,7 +326,7 @@ struct FakeProvider::State
         if (override.contentType)
             type = override.contentType->toStdString();
         if (type.empty())
-            type = "application/json";
+            type = kJsonType;
         res.headers.erase("Content-Type"); // set again below, once
         std::string body = override.body ? override.body->toStdString() : res.body;
         res.body.clear();
@@ -361,7 +364,7 @@ struct FakeProvider::State
 
     void respond(const httplib::Request &req, httplib::Response &res, const QString &key)
     {
-        const std::string json = "application/json";
+        const std::string json = kJsonType;
         if (req.path == "/player_api.php") {
             std::shared_ptr<const std::string> list;
             QByteArray body;

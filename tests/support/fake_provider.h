@@ -44,7 +44,7 @@ public:
     struct Override
     {
         std::optional<QByteArray> body;        // replaces the body
-        std::optional<QByteArray> contentType; // replaces the content type ("application/json")
+        std::optional<QByteArray> contentType; // replaces the content type ("application/json; charset=utf-8")
         std::optional<int> status;             // replaces the status (200)
         int delayMs = 0;                       // wait before the first byte (headers included)
         qint64 stallAfterBytes = -1;           // >= 0: send that many body bytes, then stall
