@@ -55,7 +55,8 @@ struct UiHarness
             w->requestActivate();
             if (!QTest::qWaitForWindowExposed(w))
                 return false;
-            QTest::qWaitForWindowActive(w); // key events go to the active window
+            // Key events go to the active window: wait for it, but a late activation is no failure.
+            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(w);
         }
         return true;
     }
