@@ -12,8 +12,9 @@
 #include <cmath>
 
 // How the five notifications come out of libmpv (observed properties and events of the current file):
-// - playing: "pause" is off and a file is active ("idle-active" off). The core is told pause=no with
-//   every start, so a stream counts as playing from its start; buffering decides readiness.
+// - playing: "pause" is off, a file is active ("idle-active" off) and its loading is over (see
+//   buffering). Neither property changes when one file replaces another, so a reopen after a failure
+//   would otherwise never say that playback came back.
 // - buffering: from a start until libmpv's first playback-restart of that file (first audio or video
 //   out), and afterwards whenever libmpv pauses for its cache ("paused-for-cache").
 // - video width: "width" (0 while no video is decoded).
@@ -196,6 +197,9 @@ void DesktopPlayerBackend::start()
     reportState(kBuffering);
     if (generation != m_generation || m_disposed)
         return; // a listener stopped or reopened
+    updatePlaying();
+    if (generation != m_generation || m_disposed)
+        return;
     armWatchdog(m_context.backendTimings.startWatchdog);
 
     m_player->setProperty(QStringLiteral("user-agent"), m_headers.value(QStringLiteral("User-Agent")));
@@ -388,7 +392,7 @@ void DesktopPlayerBackend::onPropertyChanged(const QString &name, const QVariant
 
 void DesktopPlayerBackend::updatePlaying()
 {
-    const bool playing = !m_paused && !m_idle;
+    const bool playing = !m_paused && !m_idle && !m_loading;
     m_playingNow = playing;
     if (m_videoController)
         m_videoController->setPlaying(playing);
@@ -438,6 +442,7 @@ void DesktopPlayerBackend::onPlaybackRestart()
     if (m_currentEntry < 0 || !m_loading)
         return;
     m_loading = false;
+    updatePlaying(); // before buffering: readiness of a title without video rests on it
     updateBuffering();
 }
 

@@ -190,10 +190,21 @@ private slots:
         }
         QCOMPARE(log.states().mid(0, 3), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("state:READY"),
                                                        QStringLiteral("error:STREAM_ENDED#1/3")}));
-        // The reopen plays again, which gives the stream its attempts back.
+        // The reopen plays again, which gives the stream its attempts back, and says it plays again:
+        // not playing from the reopen until its picture is up.
         QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("state:READY")), 2, 20000);
         QVERIFY(provider->requestCount(QStringLiteral("/live/")) >= 2);
         QVERIFY(!log.any(QStringLiteral("ended")));
+        QStringList afterError;
+        bool seen = false;
+        for (const QVariantMap &e : log.events) {
+            const QString d = EventLog::describe(e);
+            if (seen && (d.startsWith(QLatin1String("playing:")) || d.startsWith(QLatin1String("state:"))))
+                afterError << d;
+            seen = seen || d == QLatin1String("error:STREAM_ENDED#1/3");
+        }
+        QCOMPARE(afterError.mid(0, 3), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("playing:true"),
+                                                    QStringLiteral("state:READY")}));
     }
 
     // A finite title that ends reports ENDED and the end event, and is not reopened.
@@ -232,6 +243,32 @@ private slots:
         QCOMPARE(log.states(), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("state:READY"),
                                             QStringLiteral("state:BUFFERING"), QStringLiteral("error:BUFFER_TIMEOUT#1/3")}));
         b->stop();
+    }
+
+    // A reopen after a stall says that playback came back: nothing else changes in libmpv's pause or
+    // idle state on the way, and the live screen takes its reconnect panel down on that news.
+    void stalledStreamPlaysAgainAfterItsReopen()
+    {
+        const QByteArray ts = fileBytes(PlayerFixture::media(QStringLiteral("sample.ts")));
+        provider->setOverride(QStringLiteral("/live/"), {.body = ts, .contentType = QByteArray("video/mp2t"),
+                                                         .stallAfterBytes = ts.size() / 3});
+        f->context.backendTimings.stallWatchdog = 500ms;
+        f->context.backendTimings.reopenDelay = 50ms;
+        auto *b = makeBackend();
+        b->open(liveUrl(*provider), 3, false);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("error:BUFFER_TIMEOUT#1/3")), 20000);
+        provider->clearOverrides();
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("state:READY")), 2, 20000);
+        QStringList afterError;
+        bool seen = false;
+        for (const QVariantMap &e : log.events) {
+            const QString d = EventLog::describe(e);
+            if (seen && (d.startsWith(QLatin1String("playing:")) || d.startsWith(QLatin1String("state:"))))
+                afterError << d;
+            seen = seen || d == QLatin1String("error:BUFFER_TIMEOUT#1/3");
+        }
+        QCOMPARE(afterError.mid(0, 4), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("playing:false"),
+                                                    QStringLiteral("playing:true"), QStringLiteral("state:READY")}));
     }
 
     // stop during the reopen wait prevents the reopen.
