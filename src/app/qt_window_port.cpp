@@ -48,10 +48,16 @@ void QtWindowPort::setFullScreen(bool on)
     m_pendingFullScreen = on;
     if (!m_window)
         return;
-    if (on)
+    // Leaving full screen goes back to a maximised window if that is what it was.
+    if (on) {
+        if (m_window->visibility() != QWindow::FullScreen)
+            m_maximizedBeforeFullScreen = m_window->visibility() == QWindow::Maximized;
         m_window->showFullScreen();
-    else
+    } else if (m_maximizedBeforeFullScreen && m_window->visibility() == QWindow::FullScreen) {
+        m_window->showMaximized();
+    } else {
         m_window->showNormal();
+    }
 }
 
 bool QtWindowPort::isMaximized() const

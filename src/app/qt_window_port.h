@@ -37,6 +37,7 @@ private:
 
     QPointer<QWindow> m_window;
     QSizeF m_minimum;
+    bool m_maximizedBeforeFullScreen = false;
     bool m_pendingFullScreen = false;
     double m_aspect = 0;
     bool m_correcting = false;

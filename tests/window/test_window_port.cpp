@@ -54,6 +54,14 @@ private slots:
         QTRY_COMPARE(qwindow.visibility(), QWindow::FullScreen);
         window.toggleUserFullscreen();
         QTRY_VERIFY(qwindow.visibility() != QWindow::FullScreen);
+
+        // A maximised window comes back maximised from full screen.
+        port.maximize();
+        QTRY_COMPARE(qwindow.visibility(), QWindow::Maximized);
+        window.toggleUserFullscreen();
+        QTRY_COMPARE(qwindow.visibility(), QWindow::FullScreen);
+        window.toggleUserFullscreen();
+        QTRY_COMPARE(qwindow.visibility(), QWindow::Maximized);
     }
 };
 
