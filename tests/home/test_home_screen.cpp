@@ -116,8 +116,9 @@ private slots:
         auto *toggle = f.ui.find<QQuickItem>(QStringLiteral("kid_mode_toggle"));
         QVERIFY(toggle);
         toggle->forceActiveFocus();
-        QTest::keyPress(f.ui.window(), Qt::Key_Return);
-        QTest::keyRelease(f.ui.window(), Qt::Key_Return);
+        // Space activates the switch too (the tiles keep to OK alone).
+        QTest::keyPress(f.ui.window(), Qt::Key_Space);
+        QTest::keyRelease(f.ui.window(), Qt::Key_Space);
         QTRY_VERIFY(f.shell().kidMode());
         QTRY_COMPARE(f.visibleButtons(), 5);
         QTRY_VERIFY(f.ui.find<QObject>(QStringLiteral("kidModeIntro"))->property("opened").toBool());

@@ -15,6 +15,8 @@ TvCardBase {
     width: implicitWidth
     borderRadius: height / 2
     onTap: shell.toggleKidMode()
+    // Unlike the tiles, the switch answers every activation key of the application, Space included.
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) shell.toggleKidMode() }
 
     RectangularGlow {
         anchors.fill: pill
