@@ -1,3 +1,4 @@
+#include "activation_keys.h"
 #include "app_context.h"
 #include "log/log_file_receiver.h"
 #include "startup_sequence.h"
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::kAppVersion));
     std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setFont(QFont(QStringLiteral("Roboto")));
+    ActivationKeys activationKeys;
+    application.installEventFilter(&activationKeys);
 
     const QString dataFolder = AppContext::defaultDataFolder();
     AppContext context(dataFolder, AppStorage::openDefault());
