@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimeZone>
 
@@ -16,20 +17,50 @@ namespace {
 // The widest range of instants the guide accepts (100,000,000 days either side of the epoch).
 constexpr qint64 kMaxEpochSeconds = 8640000000000LL;
 
+// Base64 as RFC 4648 writes it: the standard alphabet in whole groups of four, padded with "=".
+// Qt's decoder also takes unpadded text, which would turn plain titles such as "RTP" into noise.
+bool isBase64(const QString &text)
+{
+    if (text.isEmpty() || text.size() % 4 != 0)
+        return false;
+    const qsizetype padding = text.endsWith(QLatin1String("==")) ? 2 : text.endsWith(QLatin1Char('=')) ? 1 : 0;
+    return std::all_of(text.cbegin(), text.cend() - padding, [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/';
+    });
+}
+
 QString decodeText(const std::optional<QString> &value)
 {
     if (!value || value->isEmpty())
         return QString();
+    if (!isBase64(*value))
+        return *value;
     const auto decoded = QByteArray::fromBase64Encoding(value->toLatin1(), QByteArray::Base64Encoding
                                                                             | QByteArray::AbortOnBase64DecodingErrors);
-    // Non-Latin-1 input cannot be Base64; toLatin1 would have replaced it with '?', which fails too.
-    if (!decoded || std::any_of(value->cbegin(), value->cend(), [](QChar c) { return c.unicode() > 0x7f; }))
+    if (!decoded)
         return *value;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(*decoded);
     if (utf8.hasError())
         return *value;
     return text;
+}
+
+// ISO 8601's basic form ("20240305T073000+0100") in the extended form Qt reads.
+QString extendedIso(const QString &text)
+{
+    static const QRegularExpression basic(QStringLiteral(
+        "^(\\d{4})(\\d{2})(\\d{2})[T ](\\d{2})(\\d{2})(\\d{2})?(\\.\\d+)?(Z|[+-]\\d{2}(?::?\\d{2})?)?$"));
+    const auto m = basic.match(text);
+    if (!m.hasMatch())
+        return text;
+    QString zone = m.captured(8);
+    if (zone.size() == 5)
+        zone.insert(3, QLatin1Char(':'));
+    return QStringLiteral("%1-%2-%3T%4:%5:%6%7%8")
+        .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5),
+             m.captured(6).isEmpty() ? QStringLiteral("00") : m.captured(6), m.captured(7), zone);
 }
 
 // nullopt: outside the representable range (fails the request).
@@ -49,6 +80,8 @@ std::optional<QDateTime> readTime(const std::optional<QString> &value, const QDa
     if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
         iso[10] = QLatin1Char('T');
     QDateTime parsed = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        parsed = QDateTime::fromString(extendedIso(text), Qt::ISODateWithMs);
     if (!parsed.isValid())
         return now;
     return parsed.toLocalTime();

@@ -130,14 +130,14 @@ QCoro::Task<QList<Record>> XtreamService::fetchWithCache(QString action)
         co_return {};
 
     std::optional<QList<Record>> decoded;
-    if (response.json) {
+    if (response.json && !response.body.trimmed().isEmpty()) {
         auto pending4 = decodeBody(response, m_limits.offThreadDecodeBytes,
                                       [body = response.body] { return XtreamDecode::list<Record>(body); });
         decoded = co_await std::move(pending4);
         if (!self || !decoded)
             co_return {}; // not JSON after all: a failed request, not cached
     } else {
-        decoded = QList<Record>(); // plain text is a body of another shape
+        decoded = QList<Record>(); // plain text or nothing is a body of another shape
     }
     m_cache.insert(key, CacheEntry{std::make_shared<const QList<Record>>(*decoded), m_clock.now()});
     co_return *decoded;

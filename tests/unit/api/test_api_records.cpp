@@ -318,6 +318,12 @@ void TestApiRecords::epgTexts_data()
     QTest::newRow("plain text with spaces") << QJsonValue(QStringLiteral("Bom dia Portugal")) << QStringLiteral("Bom dia Portugal");
     QTest::newRow("base64 of non-utf-8") << QJsonValue(QString::fromLatin1(QByteArray("\xff\xfe\xfd").toBase64())) << QString::fromLatin1(QByteArray("\xff\xfe\xfd").toBase64());
     QTest::newRow("valid base64 word") << QJsonValue(QStringLiteral("News")) << QStringLiteral("News");
+    // Unpadded groups are not Base64: plain titles stay as they are.
+    QTest::newRow("plain RTP") << QJsonValue(QStringLiteral("RTP")) << QStringLiteral("RTP");
+    QTest::newRow("plain Filme") << QJsonValue(QStringLiteral("Filme")) << QStringLiteral("Filme");
+    QTest::newRow("plain BBC") << QJsonValue(QStringLiteral("BBC")) << QStringLiteral("BBC");
+    QTest::newRow("padded base64") << QJsonValue(QStringLiteral("UlRQ")) << QStringLiteral("RTP");
+    QTest::newRow("padding mid-text") << QJsonValue(QStringLiteral("QQ==QQ==")) << QStringLiteral("QQ==QQ==");
     QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QString();
     QTest::newRow("empty") << QJsonValue(QString()) << QString();
     QTest::newRow("non-ascii text") << QJsonValue(QStringLiteral("Ação")) << QStringLiteral("Ação");
@@ -352,6 +358,13 @@ void TestApiRecords::epgTimes()
     QCOMPARE(e->start, local(2024, 6, 1, 9, 5));
     QCOMPARE(e->stop, local(2024, 6, 1, 10, 0));
     QCOMPARE(e->timeRange(), QStringLiteral("09:05 - 10:00"));
+    // ISO 8601's basic form, with and without a zone.
+    e = EpgEntry::fromJson({{QStringLiteral("start"), QStringLiteral("20240601T073000")},
+                            {QStringLiteral("stop"), QStringLiteral("20240601T080000+0200")}},
+                           now);
+    QVERIFY(e);
+    QCOMPARE(e->start, local(2024, 6, 1, 7, 30));
+    QCOMPARE(e->stop, local(2024, 6, 1, 7, 0));
     // Unreadable or missing: now.
     e = EpgEntry::fromJson({{QStringLiteral("start"), QStringLiteral("amanhã")}}, now);
     QVERIFY(e);

@@ -140,6 +140,7 @@ void TestXtreamService::wrongShapeIsCachedFailureIsNot_data()
     QTest::addColumn<bool>("cached");
     QTest::newRow("error object") << QByteArray(R"({"user_info":{"auth":0}})") << 200 << true;
     QTest::newRow("item of another shape") << QByteArray(R"([{"stream_id":1},[]])") << 200 << true;
+    QTest::newRow("nothing") << QByteArray() << 200 << true;
     QTest::newRow("status 500") << QByteArray("[]") << 500 << false;
     QTest::newRow("status 404") << QByteArray("[]") << 404 << false;
     QTest::newRow("truncated JSON") << QByteArray(R"([{"stream_id":1},{"stre)") << 200 << false;
