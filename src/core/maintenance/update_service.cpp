@@ -119,8 +119,15 @@ UpdateInfo UpdateService::evaluate(const QByteArray &body, const Running &runnin
         return UpdateInfo::noUpdate();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
+    if (error.error != QJsonParseError::NoError) {
+        // Qt reads only objects and arrays at the top; a lone null, number or string is still JSON,
+        // just not an object.
+        QJsonParseError wrapped{};
+        QJsonDocument::fromJson('[' + text.toUtf8() + ']', &wrapped);
+        if (wrapped.error == QJsonParseError::NoError)
+            return UpdateInfo::noUpdate();
         throw std::runtime_error(error.errorString().toStdString()); // malformed JSON: a failed check
+    }
     if (!doc.isObject())
         return UpdateInfo::noUpdate();
     const QJsonObject o = doc.object();

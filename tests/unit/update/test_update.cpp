@@ -80,6 +80,9 @@ private slots:
         QTest::newRow("no sha256") << QByteArray("{\"version\":\"9\",\"download_url\":\"u\"}") << "700" << false << false << false;
         QTest::newRow("array") << QByteArray("[1]") << "700" << false << false << false;
         QTest::newRow("empty") << QByteArray("  ") << "700" << false << false << false;
+        QTest::newRow("null") << QByteArray("null") << "700" << false << false << false;
+        QTest::newRow("a number") << QByteArray("42") << "700" << false << false << false;
+        QTest::newRow("a string") << QByteArray("\"7.1.0\"") << "700" << false << false << false;
     }
 
     void versionDocument()
