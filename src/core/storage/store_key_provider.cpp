@@ -57,7 +57,8 @@ KeychainResult readKeychain(const StoreKeyOptions &options)
     if (job->error() == QKeychain::NoError && job->binaryData().size() == EncryptedFileStore::kKeyBytes) {
         result.outcome = KeychainOutcome::Found;
         result.key = job->binaryData();
-    } else if (job->error() == QKeychain::EntryNotFound) {
+    } else if (job->error() == QKeychain::EntryNotFound || job->error() == QKeychain::NoError) {
+        // A damaged entry opens nothing, as a lost one: a fresh key lets the store's recovery run.
         result.outcome = KeychainOutcome::NotFound;
     } else {
         result.error = job->errorString();
@@ -124,10 +125,10 @@ StoreKey obtainStoreKey(const QString &storePath, const StoreKeyOptions &options
         if (kc.outcome == KeychainOutcome::Found) {
             result = {kc.key, QStringLiteral("keychain"), {}};
         } else if (kc.outcome == KeychainOutcome::NotFound) {
-            // The keychain answers but has lost the key: the store can never be opened again.
+            // The keychain answers but has lost the key: the store can never be opened again. A new
+            // key the keychain will not keep would cost the store at every start; the key file keeps it.
             const QByteArray key = newKey();
-            writeKeychain(options, key);
-            result = {key, QStringLiteral("keychain"), {}};
+            result = writeKeychain(options, key) ? StoreKey{key, QStringLiteral("keychain"), {}} : fileKey(storePath);
         } else {
             result = {{}, QStringLiteral("keychain"), kc.error};
         }
