@@ -1,5 +1,7 @@
 #include "activation_keys.h"
 #include "app_context.h"
+#include "guarded_application.h"
+#include "log/error_handlers.h"
 #include "log/log_file_receiver.h"
 #include "startup_sequence.h"
 
@@ -19,13 +21,14 @@ Q_IMPORT_QML_PLUGIN(Velkaran_Features_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_LiveTvPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_PlayerPlugin)
 
+
 int main(int argc, char *argv[])
 {
     // The video surface renders libmpv through OpenGL, so Qt Quick uses it on every platform.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 
     // 1. The interface toolkit.
-    QGuiApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velkaran"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velkaran Player"));
     QGuiApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::kAppVersion));
@@ -36,6 +39,7 @@ int main(int argc, char *argv[])
 
     const QString dataFolder = AppContext::defaultDataFolder();
     AppContext context(dataFolder, AppStorage::openDefault());
+    application.handlers = &context.errorHandlers;
 
     // This desktop's host side of "velkaran/log": a capped log file beside the store.
     context.hostChannels.setReceiver(QString::fromLatin1(HostChannels::kLog),
