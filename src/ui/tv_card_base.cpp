@@ -108,7 +108,10 @@ void TvCardBase::pointerClick(int button)
         emit tap();
 }
 
-void TvCardBase::pointerLongPress()
+bool TvCardBase::pointerLongPress()
 {
+    if (!hasLongPress())
+        return false;
     emit longPress();
+    return true;
 }

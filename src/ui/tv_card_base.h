@@ -57,7 +57,8 @@ public:
 
     // Forwarded by the view's pointer area.
     Q_INVOKABLE void pointerClick(int button);
-    Q_INVOKABLE void pointerLongPress();
+    // False when the tile has no long-press action: the held click then counts as a click.
+    Q_INVOKABLE bool pointerLongPress();
 
 signals:
     void tap();

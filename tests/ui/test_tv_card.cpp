@@ -113,6 +113,22 @@ private slots:
         QCOMPARE(ui.root->property("taps").toInt(), 1);
     }
 
+    // The mouse held on a tile: a long press where there is one, otherwise still a click.
+    void heldClick()
+    {
+        UiHarness ui;
+        QVERIFY(ui.load(kCards));
+        for (const char *name : {"both", "tapOnly"}) {
+            auto *card = ui.find(QString::fromLatin1(name));
+            const QPoint centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+            QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, centre);
+            QTest::qWait(1100);
+            QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier, centre);
+        }
+        QCOMPARE(ui.root->property("longs").toInt(), 1);
+        QCOMPARE(ui.root->property("taps").toInt(), 1);
+    }
+
     void looks()
     {
         UiHarness ui;

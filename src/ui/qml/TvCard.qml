@@ -28,17 +28,18 @@ TvCardBase {
         Behavior on opacity { NumberAnimation { duration: Theme.focusAnimationMs } }
     }
 
-    Item {
-        id: holder
-        anchors.fill: parent
-    }
-
+    // The row tint lies under the content: labels and logos keep their own colours.
     Rectangle {
         anchors.fill: parent
         radius: card.borderRadius
         color: card.focusColor
         opacity: !card.enlargeOnFocus && card.focused ? 0.25 : 0
         Behavior on opacity { NumberAnimation { duration: Theme.focusAnimationMs } }
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
     }
 
     Rectangle {
@@ -54,6 +55,7 @@ TvCardBase {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onClicked: (mouse) => card.pointerClick(mouse.button)
-        onPressAndHold: card.pointerLongPress()
+        // Declined when the tile has no long-press action, so the release still clicks.
+        onPressAndHold: (mouse) => { mouse.accepted = card.pointerLongPress() }
     }
 }
