@@ -42,6 +42,12 @@ void LegacyV6Migration::run()
     try {
         if (markerExists())
             return;
+        // Once a line has been signed in on this installation the legacy login is never wanted again,
+        // whether or not a legacy file exists yet.
+        if (m_storage.isActivated()) {
+            writeMarker();
+            return;
+        }
         const QString profile = qEnvironmentVariable("USERPROFILE");
         if (profile.isEmpty())
             return;
@@ -50,11 +56,6 @@ void LegacyV6Migration::run()
         QFile file(path);
         if (!file.exists())
             return;
-        // Once a line has been signed in on this installation the legacy login is never wanted again.
-        if (m_storage.isActivated()) {
-            writeMarker();
-            return;
-        }
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(file.errorString().toStdString());
         // A login file is a few hundred bytes; anything huge is not one.

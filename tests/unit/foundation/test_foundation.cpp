@@ -94,6 +94,28 @@ private slots:
         qunsetenv("USERPROFILE");
     }
 
+    // Signed in on this installation without any legacy file: one appearing after a sign-out is ignored.
+    void legacyFileAppearingAfterASignInIsIgnored()
+    {
+        TempStore t;
+        QTemporaryDir profile;
+        qputenv("USERPROFILE", profile.path().toLocal8Bit());
+        {
+            StorageService storage(*t.storage);
+            storage.saveCredentials(QStringLiteral("http://mine"), QStringLiteral("me"), QStringLiteral("pw"));
+            LegacyV6Migration(storage, t.dir.path()).run();
+            storage.clear(); // sign-out
+        }
+        QFile f(profile.filePath(QStringLiteral(".velkaran6.json")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"username\":\"a\",\"password\":\"b\",\"_server\":\"http://s\"}");
+        f.close();
+        StorageService nextStart(*t.storage);
+        LegacyV6Migration(nextStart, t.dir.path()).run();
+        QVERIFY(!nextStart.isActivated());
+        qunsetenv("USERPROFILE");
+    }
+
     void startupLogReachesConsoleWithOrWithoutReceiver()
     {
         HostChannels channels;
