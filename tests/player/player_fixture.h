@@ -95,6 +95,19 @@ struct EventLog
         }
         return out;
     }
+    // The state and playing events after the first event described as `marker`.
+    QStringList statesAndPlayingAfter(const QString &marker) const
+    {
+        QStringList out;
+        bool seen = false;
+        for (const QVariantMap &e : events) {
+            const QString d = describe(e);
+            if (seen && (d.startsWith(QLatin1String("playing:")) || d.startsWith(QLatin1String("state:"))))
+                out << d;
+            seen = seen || d == marker;
+        }
+        return out;
+    }
     bool contains(const QString &d) const
     {
         for (const QVariantMap &e : events)

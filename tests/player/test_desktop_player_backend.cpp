@@ -195,14 +195,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("state:READY")), 2, 20000);
         QVERIFY(provider->requestCount(QStringLiteral("/live/")) >= 2);
         QVERIFY(!log.any(QStringLiteral("ended")));
-        QStringList afterError;
-        bool seen = false;
-        for (const QVariantMap &e : log.events) {
-            const QString d = EventLog::describe(e);
-            if (seen && (d.startsWith(QLatin1String("playing:")) || d.startsWith(QLatin1String("state:"))))
-                afterError << d;
-            seen = seen || d == QLatin1String("error:STREAM_ENDED#1/3");
-        }
+        const QStringList afterError = log.statesAndPlayingAfter(QStringLiteral("error:STREAM_ENDED#1/3"));
         QCOMPARE(afterError.mid(0, 3), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("playing:true"),
                                                     QStringLiteral("state:READY")}));
     }
@@ -259,14 +252,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("error:BUFFER_TIMEOUT#1/3")), 20000);
         provider->clearOverrides();
         QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("state:READY")), 2, 20000);
-        QStringList afterError;
-        bool seen = false;
-        for (const QVariantMap &e : log.events) {
-            const QString d = EventLog::describe(e);
-            if (seen && (d.startsWith(QLatin1String("playing:")) || d.startsWith(QLatin1String("state:"))))
-                afterError << d;
-            seen = seen || d == QLatin1String("error:BUFFER_TIMEOUT#1/3");
-        }
+        const QStringList afterError = log.statesAndPlayingAfter(QStringLiteral("error:BUFFER_TIMEOUT#1/3"));
         QCOMPARE(afterError.mid(0, 4), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("playing:false"),
                                                     QStringLiteral("playing:true"), QStringLiteral("state:READY")}));
     }
