@@ -40,8 +40,6 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
         co_return result;
 
     QNetworkRequest request(url);
-    if (options.receiveLimit.count() > 0)
-        request.setTransferTimeout(int(options.receiveLimit.count()));
     for (const auto &[name, value] : options.headers)
         request.setRawHeader(name, value);
 
@@ -64,6 +62,21 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
             raw->abort();
         }
     });
+    if (options.receiveLimit.count() > 0) {
+        // Counted from the moment the request is out and again from every piece of the answer:
+        // connecting has no limit of its own here (Qt's transfer time-out would count it too).
+        auto *idle = new QTimer(raw);
+        idle->setSingleShot(true);
+        idle->setInterval(options.receiveLimit);
+        QObject::connect(idle, &QTimer::timeout, raw, [raw] {
+            if (raw->isRunning())
+                raw->abort();
+        });
+        const auto restart = [idle] { idle->start(); };
+        QObject::connect(raw, &QNetworkReply::requestSent, idle, restart);
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, idle, restart);
+        QObject::connect(raw, &QNetworkReply::downloadProgress, idle, restart);
+    }
     if (options.connectLimit.count() > 0) {
         auto sent = std::make_shared<bool>(false);
         QObject::connect(raw, &QNetworkReply::requestSent, raw, [sent] { *sent = true; });
