@@ -43,6 +43,22 @@ Window {
     ChannelLogo { objectName: "realLogo"; x: 220; y: 300; size: 48; url: Theme.assetRoot + "icon_velkaran.png" }
 })";
 
+const QByteArray kWrapped = R"(
+import QtQuick
+import Velkaran.Ui
+Window {
+    width: 500; height: 200; color: "#0A0A0A"
+    FocusableButtonWrapper {
+        objectName: "wrapper"; x: 20; y: 20
+        Row {
+            spacing: 10
+            RaisedButton { objectName: "first"; text: "Ver" }
+            RaisedButton { objectName: "second"; text: "Trailer" }
+        }
+    }
+    RaisedButton { objectName: "outside"; x: 20; y: 120; text: "Fora" }
+})";
+
 void send(QWindow *w, QEvent::Type type, Qt::Key key, bool autoRepeat = false)
 {
     QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
@@ -127,6 +143,18 @@ private slots:
         }
         QCOMPARE(ui.root->property("longs").toInt(), 1);
         QCOMPARE(ui.root->property("taps").toInt(), 1);
+    }
+
+    // The ring lights for focus anywhere inside the wrapped control, not only on its first item.
+    void wrapperSeesFocusInside()
+    {
+        UiHarness ui;
+        QVERIFY(ui.load(kWrapped));
+        auto *wrapper = ui.find(QStringLiteral("wrapper"));
+        ui.find(QStringLiteral("second"))->forceActiveFocus();
+        QTRY_VERIFY(wrapper->property("focusInside").toBool());
+        ui.find(QStringLiteral("outside"))->forceActiveFocus();
+        QTRY_VERIFY(!wrapper->property("focusInside").toBool());
     }
 
     void looks()

@@ -6,7 +6,14 @@ import Velkaran.Ui
 Item {
     id: wrapper
     default property alias control: slot.data
-    readonly property bool focusInside: slot.children.length > 0 && slot.children[0].activeFocus
+    // Focus anywhere inside the wrapped control, however deep (a plain Item does not report it).
+    readonly property bool focusInside: {
+        for (let item = Window.activeFocusItem; item; item = item.parent) {
+            if (item === slot)
+                return true
+        }
+        return false
+    }
 
     implicitWidth: slot.childrenRect.width
     implicitHeight: slot.childrenRect.height
