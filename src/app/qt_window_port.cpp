@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -50,13 +51,31 @@ void QtWindowPort::setFullScreen(bool on)
         return;
     // Leaving full screen goes back to a maximised window if that is what it was.
     if (on) {
-        if (m_window->visibility() != QWindow::FullScreen)
+        if (m_window->visibility() != QWindow::FullScreen) {
             m_maximizedBeforeFullScreen = m_window->visibility() == QWindow::Maximized;
+            m_normalGeometry = m_window->geometry();
+        }
         m_window->showFullScreen();
-    } else if (m_maximizedBeforeFullScreen && m_window->visibility() == QWindow::FullScreen) {
+        // Full screen is the window manager's job; without one (a bare X session on a television
+        // box, say) the request changes nothing, so the window covers its screen itself.
+        QTimer::singleShot(kWindowManagerGraceMs, this, [this] {
+            if (!m_window || !m_pendingFullScreen || !m_window->screen())
+                return;
+            const QRect screen = m_window->screen()->geometry();
+            if (m_window->geometry() != screen) {
+                m_coveredScreenItself = true;
+                m_window->setGeometry(screen);
+            }
+        });
+        return;
+    }
+    if (m_maximizedBeforeFullScreen && m_window->visibility() == QWindow::FullScreen)
         m_window->showMaximized();
-    } else {
+    else
         m_window->showNormal();
+    if (m_coveredScreenItself) {
+        m_coveredScreenItself = false;
+        m_window->setGeometry(m_normalGeometry);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 
 class QWindow;
@@ -37,7 +38,10 @@ private:
 
     QPointer<QWindow> m_window;
     QSizeF m_minimum;
+    static constexpr int kWindowManagerGraceMs = 400;
     bool m_maximizedBeforeFullScreen = false;
+    bool m_coveredScreenItself = false;
+    QRect m_normalGeometry;
     bool m_pendingFullScreen = false;
     double m_aspect = 0;
     bool m_correcting = false;

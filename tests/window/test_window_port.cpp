@@ -50,10 +50,13 @@ private slots:
         QTRY_COMPARE(qwindow.size(), QSize(1280, 720));
         QVERIFY(settings.readSetting(QStringLiteral("mini_bounds")).value_or(QString()).endsWith(QStringLiteral(",640.0,360.0")));
 
+        // No window manager runs here: the window covers the screen itself, and comes back.
         window.toggleUserFullscreen();
         QTRY_COMPARE(qwindow.visibility(), QWindow::FullScreen);
+        QTRY_COMPARE(qwindow.geometry(), QGuiApplication::primaryScreen()->geometry());
         window.toggleUserFullscreen();
         QTRY_VERIFY(qwindow.visibility() != QWindow::FullScreen);
+        QTRY_COMPARE(qwindow.size(), QSize(1280, 720));
 
         // A maximised window comes back maximised from full screen.
         port.maximize();
