@@ -2,7 +2,19 @@
 
 #include "live_tv_screen_model.h"
 
-CategoryListModel::CategoryListModel(LiveTvScreenModel &screen) : QAbstractListModel(&screen), m_screen(screen) {}
+ScreenRowsModel::ScreenRowsModel(LiveTvScreenModel &screen) : QAbstractListModel(&screen), m_screen(screen) {}
+
+void ScreenRowsModel::reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void ScreenRowsModel::refresh()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), changingRoles());
+}
 
 int CategoryListModel::rowCount(const QModelIndex &parent) const
 {
@@ -36,19 +48,10 @@ QHash<int, QByteArray> CategoryListModel::roleNames() const
             {CountRole, "count"},   {SubtitleRole, "subtitle"}, {LockedRole, "locked"}};
 }
 
-void CategoryListModel::reset()
+QList<int> CategoryListModel::changingRoles() const
 {
-    beginResetModel();
-    endResetModel();
+    return {CountRole, SubtitleRole, LockedRole};
 }
-
-void CategoryListModel::refresh()
-{
-    if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {CountRole, SubtitleRole, LockedRole});
-}
-
-ChannelListModel::ChannelListModel(LiveTvScreenModel &screen) : QAbstractListModel(&screen), m_screen(screen) {}
 
 int ChannelListModel::rowCount(const QModelIndex &parent) const
 {
@@ -78,16 +81,9 @@ QHash<int, QByteArray> ChannelListModel::roleNames() const
             {SelectedRole, "selected"}, {MovingRole, "moving"},     {HeaderRole, "header"}};
 }
 
-void ChannelListModel::reset()
+QList<int> ChannelListModel::changingRoles() const
 {
-    beginResetModel();
-    endResetModel();
-}
-
-void ChannelListModel::refresh()
-{
-    if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {FavoriteRole, SelectedRole, MovingRole});
+    return {FavoriteRole, SelectedRole, MovingRole};
 }
 
 void ChannelListModel::moveRow(int from, int to, const std::function<void()> &apply)
@@ -97,8 +93,6 @@ void ChannelListModel::moveRow(int from, int to, const std::function<void()> &ap
     apply();
     endMoveRows();
 }
-
-StripListModel::StripListModel(LiveTvScreenModel &screen) : QAbstractListModel(&screen), m_screen(screen) {}
 
 int StripListModel::rowCount(const QModelIndex &parent) const
 {
@@ -124,14 +118,7 @@ QHash<int, QByteArray> StripListModel::roleNames() const
     return {{StreamIdRole, "streamId"}, {NameRole, "name"}, {LogoRole, "logo"}, {SelectedRole, "selected"}};
 }
 
-void StripListModel::reset()
+QList<int> StripListModel::changingRoles() const
 {
-    beginResetModel();
-    endResetModel();
-}
-
-void StripListModel::refresh()
-{
-    if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole});
+    return {SelectedRole};
 }

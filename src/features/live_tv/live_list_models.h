@@ -7,8 +7,24 @@
 
 class LiveTvScreenModel;
 
+// The screen's lists share one shape: rows read the screen's state when asked, a reset rebuilds
+// them and a refresh re-reads the roles that change in place.
+class ScreenRowsModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    explicit ScreenRowsModel(LiveTvScreenModel &screen);
+    void reset();
+    void refresh();
+
+protected:
+    virtual QList<int> changingRoles() const = 0;
+    LiveTvScreenModel &m_screen;
+};
+
 // Rows of the category list as shown (pseudo-categories included).
-class CategoryListModel : public QAbstractListModel
+class CategoryListModel : public ScreenRowsModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -16,20 +32,18 @@ class CategoryListModel : public QAbstractListModel
 
 public:
     enum Role { IdRole = Qt::UserRole + 1, NameRole, KindRole, CountRole, SubtitleRole, LockedRole };
-    explicit CategoryListModel(LiveTvScreenModel &screen);
+    using ScreenRowsModel::ScreenRowsModel;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    void reset();
-    void refresh();
 
-private:
-    LiveTvScreenModel &m_screen;
+protected:
+    QList<int> changingRoles() const override;
 };
 
 // Rows of the open category's channel list (or the search results). Only rows on screen get a
 // delegate; the rows read the screen's state when asked.
-class ChannelListModel : public QAbstractListModel
+class ChannelListModel : public ScreenRowsModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -45,21 +59,19 @@ public:
         MovingRole,
         HeaderRole
     };
-    explicit ChannelListModel(LiveTvScreenModel &screen);
+    using ScreenRowsModel::ScreenRowsModel;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    void reset();
-    void refresh();
     // Moves one row; apply changes the data between the model's begin and end.
     void moveRow(int from, int to, const std::function<void()> &apply);
 
-private:
-    LiveTvScreenModel &m_screen;
+protected:
+    QList<int> changingRoles() const override;
 };
 
 // The full-screen channel strip: the displayed channels, or all channels when none is displayed.
-class StripListModel : public QAbstractListModel
+class StripListModel : public ScreenRowsModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -67,13 +79,11 @@ class StripListModel : public QAbstractListModel
 
 public:
     enum Role { StreamIdRole = Qt::UserRole + 1, NameRole, LogoRole, SelectedRole };
-    explicit StripListModel(LiveTvScreenModel &screen);
+    using ScreenRowsModel::ScreenRowsModel;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    void reset();
-    void refresh();
 
-private:
-    LiveTvScreenModel &m_screen;
+protected:
+    QList<int> changingRoles() const override;
 };
