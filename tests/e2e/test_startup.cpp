@@ -1,4 +1,5 @@
 // The real binary, started as a user would start it, under the X display of the test run.
+#include "support/app_process.h"
 #include "support/fake_provider.h"
 
 #include "storage/encrypted_file_store.h"
@@ -20,25 +21,14 @@ struct Run
 
 Run startAndWaitFor(const QProcessEnvironment &env, const QByteArray &line, int timeoutMs = 30000)
 {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(QStringLiteral(VELKARAN_BINARY), {});
+    AppProcess app;
     Run run;
-    if (!process.waitForStarted(10000))
+    if (!app.start(QStringLiteral(VELKARAN_BINARY), env, QProcess::SeparateChannels))
         return run;
-    QByteArray out;
-    QTest::qWaitFor(
-        [&] {
-            out += process.readAllStandardOutput();
-            return out.contains(line) || process.state() == QProcess::NotRunning;
-        },
-        timeoutMs);
-    process.kill();
-    process.waitForFinished(5000);
-    out += process.readAllStandardOutput();
-    run.lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.reachedBuild = out.contains(line);
+    app.waitFor(line, timeoutMs);
+    app.stop();
+    run.lines = QString::fromUtf8(app.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.reachedBuild = app.out.contains(line);
     return run;
 }
 
@@ -49,16 +39,9 @@ Run startAndWaitForBuild(const QProcessEnvironment &env)
 
 QProcessEnvironment environmentFor(const QTemporaryDir &home, const QTemporaryDir &profile)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("USERPROFILE"), profile.path());
-    env.insert(QStringLiteral("VELKARAN_KEYSTORE"), QStringLiteral("file"));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    QProcessEnvironment env = AppProcess::environment(home, profile);
     // A real non-C locale: libmpv refuses to start unless the numeric locale is reset.
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_PT.UTF-8"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     return env;
 }
 } // namespace
@@ -169,24 +152,11 @@ private slots:
         QVERIFY(provider.start());
         QTemporaryDir home, profile;
         QProcessEnvironment env = environmentFor(home, profile);
-        for (const char *name : {"VELKARAN_DISCOVERY_PORTAL", "VELKARAN_CONFIG_PORTAL", "VELKARAN_LATENCY_PROBES",
-                                 "VELKARAN_UPDATE_SERVER"})
-            env.insert(QLatin1String(name), provider.baseUrl());
+        AppProcess::pointAt(env, provider.baseUrl());
 
-        QProcess app;
-        app.setProcessEnvironment(env);
-        app.start(QStringLiteral(VELKARAN_BINARY), {});
-        QVERIFY(app.waitForStarted(10000));
-        QByteArray out;
-        auto waitFor = [&](const QByteArray &line, int ms) {
-            return QTest::qWaitFor(
-                [&] {
-                    out += app.readAllStandardOutput();
-                    return out.contains(line) || app.state() == QProcess::NotRunning;
-                },
-                ms) && out.contains(line);
-        };
-        QVERIFY2(waitFor("[NAV] open login", 30000), out.constData());
+        AppProcess app;
+        QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env, QProcess::SeparateChannels));
+        QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
         QTest::qWait(800); // the cross-fade into the login
 
         // Real key presses through the X server, as a keyboard user signs in: the user-name field has
@@ -202,12 +172,11 @@ private slots:
         QVERIFY(keys({"type", "--delay", "40", provider.password()}));
         QVERIFY(keys({"key", "Return"}));
 
-        const bool reached = waitFor("[NAV] open home", 60000);
-        app.kill();
-        app.waitForFinished(5000);
-        QVERIFY2(reached, out.constData());
-        QVERIFY(out.contains("[NAV] open preloading"));
-        QVERIFY(!out.contains(provider.password().toUtf8()));
+        const bool reached = app.waitFor("[NAV] open home", 60000);
+        app.stop();
+        QVERIFY2(reached, app.out.constData());
+        QVERIFY(app.out.contains("[NAV] open preloading"));
+        QVERIFY(!app.out.contains(provider.password().toUtf8()));
 
         // The next start goes from the splash straight to the preloading.
         const Run second = startAndWaitFor(env, "[NAV] open home", 60000);

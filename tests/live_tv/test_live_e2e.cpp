@@ -1,5 +1,6 @@
 // The real binary against a demo catalogue on loopback, real libmpv, real key presses through the X
 // server: sign in, open Live TV, open a category, play, full screen, zap, channel strip, mini player.
+#include "support/app_process.h"
 #include "support/fake_provider.h"
 
 #include <QCoreApplication>
@@ -89,50 +90,25 @@ private slots:
         QVERIFY(provider.start());
         provider.setCatalogue(FakeCatalogue::demo(provider.baseUrl(), 60, 40, 10));
         QTemporaryDir home, profile;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("USERPROFILE"), profile.path());
-        env.insert(QStringLiteral("VELKARAN_KEYSTORE"), QStringLiteral("file"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        for (const char *name : {"VELKARAN_DISCOVERY_PORTAL", "VELKARAN_CONFIG_PORTAL", "VELKARAN_LATENCY_PROBES",
-                                 "VELKARAN_UPDATE_SERVER"})
-            env.insert(QLatin1String(name), provider.baseUrl());
+        QProcessEnvironment env = AppProcess::environment(home, profile);
+        AppProcess::pointAt(env, provider.baseUrl());
 
-        QProcess app;
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::MergedChannels);
-        app.start(QStringLiteral(VELKARAN_BINARY), {});
-        QVERIFY(app.waitForStarted(10000));
-        QByteArray out;
-        auto waitFor = [&](const QByteArray &line, int ms) {
-            return QTest::qWaitFor(
-                       [&] {
-                           out += app.readAll();
-                           return out.contains(line) || app.state() == QProcess::NotRunning;
-                       },
-                       ms)
-                && out.contains(line);
-        };
-        auto cleanup = qScopeGuard([&] {
-            app.kill();
-            app.waitForFinished(5000);
-        });
+        AppProcess app;
+        QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
+        auto cleanup = qScopeGuard([&] { app.stop(); });
 
-        QVERIFY2(waitFor("[NAV] open login", 30000), out.constData());
+        QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
         QTest::qWait(800);
         QVERIFY(run(QStringLiteral("xdotool"), {"type", "--delay", "40", provider.username()}));
         QVERIFY(keys({"Return"}));
         QVERIFY(run(QStringLiteral("xdotool"), {"type", "--delay", "40", provider.password()}));
         QVERIFY(keys({"Return"}));
-        QVERIFY2(waitFor("[NAV] open home", 60000), out.constData());
+        QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
         QTest::qWait(1500);
 
         // The bar has the focus on "Início": Right, OK opens Live TV.
         QVERIFY(keys({"Right", "Return"}));
-        QVERIFY2(waitFor("initial engine: PlayerEngine.native", 10000), out.constData());
+        QVERIFY2(app.waitFor("initial engine: PlayerEngine.native", 10000), app.out.constData());
         QTest::qWait(1500);
         screen(QStringLiteral("e2e_live_categories"));
 
@@ -142,8 +118,8 @@ private slots:
         QTest::qWait(800);
         screen(QStringLiteral("e2e_live_channels"));
         QVERIFY(keys({"Return"}));
-        QVERIFY2(waitFor("_selectChannel:", 10000), out.constData());
-        const QRect win = windowOf(app.processId());
+        QVERIFY2(app.waitFor("_selectChannel:", 10000), app.out.constData());
+        const QRect win = windowOf(app.process.processId());
         QVERIFY(win.isValid());
         const QRect video(win.x() + int(win.width() * 0.26) + 20, win.y() + 60, int(win.width() * 0.74) - 40,
                           int(win.height() * 0.9 * 0.7) - 80);
@@ -157,12 +133,12 @@ private slots:
 
         // OK again: full screen. Down zaps, Right opens the channel strip.
         QVERIFY(keys({"Return"}));
-        QVERIFY2(waitFor("_enterFullscreen called", 5000), out.constData());
+        QVERIFY2(app.waitFor("_enterFullscreen called", 5000), app.out.constData());
         QTest::qWait(1500);
         screen(QStringLiteral("e2e_live_fullscreen"));
-        const qsizetype zapsBefore = out.count("_selectChannel:");
+        const qsizetype zapsBefore = app.out.count("_selectChannel:");
         QVERIFY(keys({"Down"}));
-        QVERIFY(QTest::qWaitFor([&] { out += app.readAll(); return out.count("_selectChannel:") > zapsBefore; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return app.read().count("_selectChannel:") > zapsBefore; }, 5000));
         screen(QStringLiteral("e2e_live_zap"));
         QVERIFY(keys({"Right"}));
         QTest::qWait(500);
@@ -171,11 +147,11 @@ private slots:
 
         // The mini player: the picture-in-picture button of the full-screen top bar.
         QVERIFY(keys({"m"})); // any key shows the controls
-        const QRect full = windowOf(app.processId());
+        const QRect full = windowOf(app.process.processId());
         QVERIFY(run(QStringLiteral("xdotool"), {"mousemove", QString::number(full.right() - 36), QString::number(full.top() + 36),
                                                  "click", "1"}));
         QTest::qWait(2000);
-        const QRect mini = windowOf(app.processId());
+        const QRect mini = windowOf(app.process.processId());
         screen(QStringLiteral("e2e_live_mini"));
         QVERIFY2(mini.width() < full.width(), qPrintable(QStringLiteral("%1 vs %2").arg(mini.width()).arg(full.width())));
 
@@ -184,8 +160,8 @@ private slots:
                                                  "click", "--repeat", "2", "--delay", "80", "1"}));
         QTest::qWait(1500);
         screen(QStringLiteral("e2e_live_back_from_mini"));
-        QVERIFY(windowOf(app.processId()).width() > mini.width());
-        QVERIFY(!out.contains(provider.password().toUtf8()));
+        QVERIFY(windowOf(app.process.processId()).width() > mini.width());
+        QVERIFY(!app.read().contains(provider.password().toUtf8()));
     }
 };
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real binary in a throw-away home, its output collected while a test drives it.
+class AppProcess
+{
+public:
+    QProcess process;
+    QByteArray out;
+
+    // A private home and profile, the file key store, no session bus, and the caller's display.
+    static QProcessEnvironment environment(const QTemporaryDir &home, const QTemporaryDir &profile)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("USERPROFILE"), profile.path());
+        env.insert(QStringLiteral("VELKARAN_KEYSTORE"), QStringLiteral("file"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return env;
+    }
+
+    // Every outside address the client reaches (portals, latency probes, update server) on one server.
+    static void pointAt(QProcessEnvironment &env, const QString &baseUrl)
+    {
+        for (const char *name : {"VELKARAN_DISCOVERY_PORTAL", "VELKARAN_CONFIG_PORTAL", "VELKARAN_LATENCY_PROBES",
+                                 "VELKARAN_UPDATE_SERVER"})
+            env.insert(QLatin1String(name), baseUrl);
+    }
+
+    bool start(const QString &binary, const QProcessEnvironment &env,
+               QProcess::ProcessChannelMode channels = QProcess::MergedChannels)
+    {
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(channels);
+        process.start(binary, {});
+        return process.waitForStarted(10000);
+    }
+
+    // Collects output until the line shows up, the process ends or the time is up.
+    bool waitFor(const QByteArray &line, int ms)
+    {
+        QTest::qWaitFor([&] { return read().contains(line) || process.state() == QProcess::NotRunning; }, ms);
+        return read().contains(line);
+    }
+
+    const QByteArray &read()
+    {
+        out += process.readAllStandardOutput();
+        return out;
+    }
+
+    void stop()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+        read();
+    }
+};
