@@ -1,18 +1,8 @@
 #include "support/fake_provider.h"
-#include "support/recording_launcher.h"
-#include "support/temp_store.h"
 #include "ui/ui_harness.h"
 
-#include "data/parental_service.h"
-#include "data/pin_dialog_host.h"
-#include "home_shell_model.h"
-#include "live_tv_controller.h"
-#include "maintenance/update_service.h"
-#include "platform/clock.h"
-#include "storage/secure_storage_helper.h"
-#include "storage/storage_service.h"
+#include "home_fixture.h"
 
-#include <QNetworkAccessManager>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
@@ -36,38 +26,20 @@ Window {
 }
 )QML";
 
-struct Fixture
+struct Fixture : HomeParts
 {
-    TempStore temp;
-    StorageService settings{*temp.storage};
-    SecureStorageHelper helper{*temp.storage};
-    ParentalService parental{settings, helper, QStringLiteral("8517")};
-    PinDialogHost pin{parental};
-    LiveTvController live;
-    QNetworkAccessManager network;
-    ManualClock clock;
-    QTemporaryDir folder;
-    RecordingLauncher launcher;
-    std::unique_ptr<UpdateService> updatesService;
-    std::unique_ptr<HomeShellModel> shellModel;
     UiHarness ui;
 
     // By default no update server answers: the check fails quietly.
     explicit Fixture(const QString &updateServer = QStringLiteral("http://127.0.0.1:9"), int updateDelayMs = 4000)
     {
-        updatesService = std::make_unique<UpdateService>(
-            network, clock, updateServer, UpdateService::Running{QStringLiteral("7.0.0"), QStringLiteral("700")},
-            folder.path());
-        HomeShellTimings timings;
-        timings.updateCheckDelayMs = updateDelayMs;
-        shellModel = std::make_unique<HomeShellModel>(parental, settings, pin, live, *updatesService, launcher, clock,
-                                                      timings);
+        build(updateServer, updateDelayMs);
     }
-    HomeShellModel &shell() { return *shellModel; }
+    HomeShellModel &shellModel() { return *shell; }
 
     bool load()
     {
-        return ui.load(kHarness, {{QStringLiteral("shell"), QVariant::fromValue<QObject *>(shellModel.get())},
+        return ui.load(kHarness, {{QStringLiteral("shell"), QVariant::fromValue<QObject *>(shell.get())},
                                   {QStringLiteral("pinHost"), QVariant::fromValue<QObject *>(&pin)}});
     }
     int visibleButtons() const
@@ -102,10 +74,10 @@ private slots:
         findItem(f.ui.window()->contentItem(), QStringLiteral("tab_2"))->forceActiveFocus();
         QTest::keyPress(f.ui.window(), Qt::Key_Return);
         QTest::keyRelease(f.ui.window(), Qt::Key_Return);
-        QTRY_COMPARE(f.shell().currentSection(), 2);
+        QTRY_COMPARE(f.shellModel().currentSection(), 2);
         f.ui.screenshot(QStringLiteral("home_shell_movies"));
 
-        f.shell().setLiveFullscreen(true);
+        f.shellModel().setLiveFullscreen(true);
         QTRY_VERIFY(!bar->isVisible());
     }
 
@@ -119,22 +91,22 @@ private slots:
         // Space activates the switch too (the tiles keep to OK alone).
         QTest::keyPress(f.ui.window(), Qt::Key_Space);
         QTest::keyRelease(f.ui.window(), Qt::Key_Space);
-        QTRY_VERIFY(f.shell().kidMode());
+        QTRY_VERIFY(f.shellModel().kidMode());
         QTRY_COMPARE(f.visibleButtons(), 5);
         QTRY_VERIFY(f.ui.find<QObject>(QStringLiteral("kidModeIntro"))->property("opened").toBool());
         f.ui.screenshot(QStringLiteral("home_kid_mode_intro"));
-        QMetaObject::invokeMethod(f.shellModel.get(), "closeIntro");
+        QMetaObject::invokeMethod(f.shell.get(), "closeIntro");
         QTRY_VERIFY(!f.ui.find<QObject>(QStringLiteral("kidModeIntro"))->property("visible").toBool());
 
         // Settings in kid mode ask for the PIN.
-        f.shell().selectSection(HomeShellModel::Settings);
+        f.shellModel().selectSection(HomeShellModel::Settings);
         QTRY_VERIFY(f.ui.find<QObject>(QStringLiteral("pinDialog"))->property("opened").toBool());
         f.ui.type(QStringLiteral("1234"));
         QTRY_COMPARE(f.ui.find<QObject>(QStringLiteral("pinError"))->property("text").toString(),
                      QStringLiteral("PIN incorrecto"));
         f.ui.screenshot(QStringLiteral("home_pin_dialog"));
         f.ui.type(QStringLiteral("8517"));
-        QTRY_COMPARE(f.shell().currentSection(), int(HomeShellModel::Settings));
+        QTRY_COMPARE(f.shellModel().currentSection(), int(HomeShellModel::Settings));
         f.ui.screenshot(QStringLiteral("home_kid_mode"));
     }
 
@@ -146,21 +118,21 @@ private slots:
         Fixture f(provider.baseUrl(), 50);
         QVERIFY(f.load());
         QTRY_VERIFY(f.ui.find<QObject>(QStringLiteral("updateDialog"))->property("opened").toBool());
-        QCOMPARE(f.shell().updateDialog()->title(), QStringLiteral("Atualização obrigatória"));
+        QCOMPARE(f.shellModel().updateDialog()->title(), QStringLiteral("Atualização obrigatória"));
         f.ui.screenshot(QStringLiteral("home_update_dialog"));
-        QVERIFY(!f.shell().updateDialog()->dismiss()); // mandatory: it stays
+        QVERIFY(!f.shellModel().updateDialog()->dismiss()); // mandatory: it stays
     }
 
     void exitDialog()
     {
         Fixture f;
         QVERIFY(f.load());
-        f.shell().handleBackRequest();
+        f.shellModel().handleBackRequest();
         QTRY_VERIFY(f.ui.find<QObject>(QStringLiteral("exitDialog"))->property("opened").toBool());
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("exitCancel"));
         f.ui.screenshot(QStringLiteral("home_exit_dialog"));
         QTest::keyPress(f.ui.window(), Qt::Key_Return);
-        QTRY_VERIFY(!f.shell().exitDialogVisible());
+        QTRY_VERIFY(!f.shellModel().exitDialogVisible());
     }
 };
 

@@ -1,50 +1,24 @@
 #include "support/fake_provider.h"
-#include "support/recording_launcher.h"
-#include "support/temp_store.h"
 
-#include "data/parental_service.h"
-#include "data/pin_dialog_host.h"
+#include "home_fixture.h"
 #include "home_shell_model.h"
-#include "live_tv_controller.h"
 #include "maintenance/update_dialog_model.h"
-#include "maintenance/update_service.h"
-#include "platform/clock.h"
-#include "storage/secure_storage_helper.h"
-#include "storage/storage_service.h"
 
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-struct Fixture
+struct Fixture : HomeParts
 {
-    TempStore temp;
-    StorageService settings{*temp.storage};
-    SecureStorageHelper helper{*temp.storage};
-    ParentalService parental{settings, helper, QStringLiteral("8517")};
-    PinDialogHost pin{parental};
-    LiveTvController live;
     FakeProvider provider;
-    QNetworkAccessManager network;
-    ManualClock clock;
-    QTemporaryDir folder;
-    std::unique_ptr<UpdateService> updates;
-    RecordingLauncher launcher;
-    std::unique_ptr<HomeShellModel> shell;
     QStringList liveCalls;
 
     explicit Fixture(int updateDelayMs = 60'000)
     {
         provider.start();
-        updates = std::make_unique<UpdateService>(network, clock, provider.baseUrl(),
-                                                  UpdateService::Running{QStringLiteral("7.0.0"), QStringLiteral("700")},
-                                                  folder.path());
         live.registerCallbacks([this] { liveCalls << "pip"; }, [this] { liveCalls << "pause"; },
                                [this] { liveCalls << "resume"; });
-        HomeShellTimings timings;
-        timings.updateCheckDelayMs = updateDelayMs;
-        shell = std::make_unique<HomeShellModel>(parental, settings, pin, live, *updates, launcher, clock, timings);
+        build(provider.baseUrl(), updateDelayMs);
     }
 
     // Types a PIN into the dialog that is open now.
