@@ -1,5 +1,6 @@
 // The desktop backend on real libmpv, against the fake provider on loopback.
 #include "player_fixture.h"
+#include "support/closed_port.h"
 
 #include "desktop_player_backend.h"
 #include "log/console.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QtTest>
 
 #include <clocale>
@@ -21,15 +21,6 @@ namespace {
 int threadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
-QString closedPortUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1/live/u/p/1.ts").arg(port);
 }
 
 QByteArray fileBytes(const QString &path)
@@ -139,7 +130,7 @@ private slots:
         if (kind == QLatin1String("404")) {
             provider->setOverride(QStringLiteral("/movie/"), {.body = QByteArray("Not found"), .contentType = QByteArray("text/plain"), .status = 404});
         } else if (kind == QLatin1String("refused")) {
-            url = closedPortUrl();
+            url = closedLocalAddress() + QStringLiteral("/live/u/p/1.ts");
         } else if (kind == QLatin1String("garbage")) {
             QByteArray junk(256 * 1024, '\0');
             QRandomGenerator gen(7);

@@ -1,24 +1,13 @@
+#include "support/closed_port.h"
 #include "support/fake_provider.h"
 
 #include "api/desktop_portal.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
 
 using namespace std::chrono_literals;
-
-namespace {
-QString closedAddress()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
-}
-} // namespace
 
 class TestDesktopPortal : public QObject
 {
@@ -115,7 +104,7 @@ void TestDesktopPortal::addressesFromEnvironment()
     FakeProvider provider;
     QVERIFY(provider.start());
     qputenv("VELKARAN_DISCOVERY_PORTAL", (provider.baseUrl() + "/").toUtf8());
-    qputenv("VELKARAN_CONFIG_PORTAL", closedAddress().toUtf8());
+    qputenv("VELKARAN_CONFIG_PORTAL", closedLocalAddress().toUtf8());
     DesktopPortal client;
     QCOMPARE(client.addresses().discovery, provider.baseUrl());
     // The default portal answers with the provider itself; the refused one is ignored.
@@ -172,7 +161,7 @@ void TestDesktopPortal::loginTimeoutAndRefusal()
     slow.delayMs = 1500;
     provider.setOverride("", slow);
     QCOMPARE(QCoro::waitFor(client.xtreamLogin(provider.baseUrl(), provider.username(), provider.password())), std::nullopt);
-    QCOMPARE(QCoro::waitFor(client.xtreamLogin(closedAddress(), QStringLiteral("u"), QStringLiteral("p"))), std::nullopt);
+    QCOMPARE(QCoro::waitFor(client.xtreamLogin(closedLocalAddress(), QStringLiteral("u"), QStringLiteral("p"))), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestDesktopPortal)

@@ -1,3 +1,4 @@
+#include "support/closed_port.h"
 #include "support/fake_provider.h"
 #include "support/temp_store.h"
 
@@ -9,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTcpServer>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
@@ -232,12 +232,7 @@ void TestXtreamService::bigBodyDecodedOffThread()
 void TestXtreamService::connectionRefusedAndRedirect()
 {
     Env env;
-    // A port nobody listens on.
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    const quint16 closed = probe.serverPort();
-    probe.close();
-    env.storage.saveCredentials(QStringLiteral("http://127.0.0.1:%1").arg(closed), FakeProvider::kUsername, FakeProvider::kPassword);
+    env.storage.saveCredentials(closedLocalAddress(), FakeProvider::kUsername, FakeProvider::kPassword);
     QVERIFY(QCoro::waitFor(env.xtream->getLiveChannels()).isEmpty());
     QCOMPARE(QCoro::waitFor(env.xtream->validateCredentials()), CredentialsCheck::networkError);
     QVERIFY(!QCoro::waitFor(env.xtream->getAccountInfo()));

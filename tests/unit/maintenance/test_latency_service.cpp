@@ -1,7 +1,8 @@
+#include "support/closed_port.h"
+
 #include "maintenance/latency_service.h"
 
 #include <QCoroTask>
-#include <QTcpServer>
 #include <QTest>
 
 #include <httplib.h>
@@ -41,15 +42,6 @@ private:
     int m_port = 0;
     std::atomic<int> m_hits{0};
 };
-
-QString closedPortBase()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
-}
 
 } // namespace
 
@@ -130,7 +122,7 @@ private slots:
     void fallsBackToSecondEndpoint()
     {
         ProbeServer second(204);
-        LatencyService service({{QStringLiteral("Akamai Amsterdam"), closedPortBase()},
+        LatencyService service({{QStringLiteral("Akamai Amsterdam"), closedLocalAddress()},
                                 {QStringLiteral("NovoServe NL"), second.base()}});
         const LatencyResult result = QCoro::waitFor(service.measureLatency());
         QCOMPARE(result.label, QStringLiteral("NovoServe NL"));
@@ -141,7 +133,7 @@ private slots:
     {
         ProbeServer slow(200, 600); // each HEAD stalls past the probe's limit
         LatencyService service({{QStringLiteral("Akamai Amsterdam"), slow.base()},
-                                {QStringLiteral("NovoServe NL"), closedPortBase()}},
+                                {QStringLiteral("NovoServe NL"), closedLocalAddress()}},
                                {.probeTimeoutMs = 150, .samples = 5});
         const LatencyResult result = QCoro::waitFor(service.measureLatency());
         QVERIFY(result.isOffline());
