@@ -14,7 +14,7 @@
 #include "live_tv_controller.h"
 #include "platform/clock.h"
 #include "platform/device_info_service.h"
-#include "platform/input_map.h"
+#include "key_map.h"
 #include "platform/keep_awake.h"
 #include "player_context.h"
 #include "window/app_window.h"
@@ -656,21 +656,21 @@ void LiveTvScreenModel::channelLongPressed(int row)
 
 bool LiveTvScreenModel::channelKey(int row, int key, int modifiers)
 {
-    const InputAction action = actionForKey(key, Qt::KeyboardModifiers(modifiers));
+    const KeyMap::Action action = KeyMap::action(key, Qt::KeyboardModifiers(modifiers));
     if (m_reorder) {
         switch (action) {
-        case InputAction::Up: _moveReorder(-1); return true;
-        case InputAction::Down: _moveReorder(+1); return true;
-        case InputAction::Back:
-        case InputAction::Left: _cancelReorder(); return true;
+        case KeyMap::Action::Up: _moveReorder(-1); return true;
+        case KeyMap::Action::Down: _moveReorder(+1); return true;
+        case KeyMap::Action::Back:
+        case KeyMap::Action::Left: _cancelReorder(); return true;
         default: return false;
         }
     }
-    if (key == Qt::Key_F && !(modifiers & Qt::ControlModifier)) {
+    if (action == KeyMap::Action::Favourite) {
         toggleFavoriteAt(row);
         return true;
     }
-    if (action == InputAction::Left) {
+    if (action == KeyMap::Action::Left) {
         backToCategories();
         return true;
     }
@@ -679,7 +679,7 @@ bool LiveTvScreenModel::channelKey(int row, int key, int modifiers)
 
 int LiveTvScreenModel::sidebarKey(int key, int modifiers) const
 {
-    return key == Qt::Key_F && (modifiers & Qt::ControlModifier) ? FocusSearch : NoAction;
+    return KeyMap::action(key, Qt::KeyboardModifiers(modifiers)) == KeyMap::Action::Search ? FocusSearch : NoAction;
 }
 
 void LiveTvScreenModel::toggleFavoriteAt(int row)
@@ -974,25 +974,25 @@ bool LiveTvScreenModel::fullscreenKey(int key)
 {
     if (!m_fullscreen)
         return false;
-    const InputAction action = actionForKey(key);
+    const KeyMap::Action action = KeyMap::action(key);
     if (m_stripOpen) {
         switch (action) {
-        case InputAction::Left: _stripMove(-1); break;
-        case InputAction::Right: _stripMove(+1); break;
-        case InputAction::Activate: _stripActivate(); break;
-        case InputAction::Back:
-        case InputAction::Up:
-        case InputAction::Down: _closeStripNavigation(); break;
+        case KeyMap::Action::Left: _stripMove(-1); break;
+        case KeyMap::Action::Right: _stripMove(+1); break;
+        case KeyMap::Action::Activate: _stripActivate(); break;
+        case KeyMap::Action::Back:
+        case KeyMap::Action::Up:
+        case KeyMap::Action::Down: _closeStripNavigation(); break;
         default: break;
         }
         return true;
     }
     switch (action) {
-    case InputAction::Back: _exitFullscreen(); break;
-    case InputAction::Activate: _toggleControls(); break;
-    case InputAction::Up: _zapToNeighbour(-1); break;
-    case InputAction::Down: _zapToNeighbour(+1); break;
-    case InputAction::Right: _openStripNavigation(); break;
+    case KeyMap::Action::Back: _exitFullscreen(); break;
+    case KeyMap::Action::Activate: _toggleControls(); break;
+    case KeyMap::Action::Up: _zapToNeighbour(-1); break;
+    case KeyMap::Action::Down: _zapToNeighbour(+1); break;
+    case KeyMap::Action::Right: _openStripNavigation(); break;
     default: controlsPoked(); break;
     }
     return true;
