@@ -209,7 +209,7 @@ QCoro::Task<> SplashModel::essentialWarmup(int run)
     propose(0.05);
     const StoreFailure failure = m_storage.warmup();
     if (failure != StoreFailure::none) {
-        log(QStringLiteral("StorageService.warmup failed"));
+        log(QStringLiteral("StorageService.warmup failed: the store cannot be opened"));
         showStoreProblem(failure);
         co_return;
     }
@@ -264,12 +264,12 @@ QCoro::Task<> SplashModel::floorStep(int run)
         if (!self)
             co_return;
     }
-    if (m_triggered || !current(run))
+    if (m_triggered || !isShown() || !current(run))
         co_return;
     setProgressDirect(1.0);
     setStatus(kReady);
     co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.settleMs));
-    if (!self || !current(run))
+    if (!self || !isShown() || !current(run))
         co_return;
     trigger(QStringLiteral("essentials-done"));
 }

@@ -93,7 +93,8 @@ private:
     QCoro::Task<> essentialWarmup(int run);
     QCoro::Task<> backgroundWarmup(int run);
     QCoro::Task<> floorStep(int run);
-    bool current(int run) const { return isShown() && run == m_run && m_storeProblem.isEmpty(); }
+    // False once a store problem stopped this run or a retry started another.
+    bool current(int run) const { return run == m_run && m_storeProblem.isEmpty(); }
     void showStoreProblem(StoreFailure failure);
     void reopenStore();
     void capStep();
