@@ -77,7 +77,7 @@ LiveTvScreenModel::LiveTvScreenModel(LiveTvServices services, LiveTvShellHooks h
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
         if (!alive())
             return;
-        m_controlsVisible = false;
+        setControlsVisible(false);
         emit changed();
     });
     connect(&m_toastTimer, &QTimer::timeout, this, [this] {
@@ -880,7 +880,7 @@ void LiveTvScreenModel::_enterFullscreen()
     }
     m_s.window.enterVideoFullscreen();
     m_fullscreen = true;
-    m_controlsVisible = true;
+    setControlsVisible(true);
     emit changed();
     if (m_hooks.onFullscreen)
         m_hooks.onFullscreen(true);
@@ -935,6 +935,14 @@ void LiveTvScreenModel::restoreBrowserAfterFullscreen()
     ++m_generation;
 }
 
+// Logged so that a driver of the binary knows whether its next key or click meets the controls.
+void LiveTvScreenModel::setControlsVisible(bool visible)
+{
+    if (visible != m_controlsVisible)
+        qCInfo(lcIptvUi).noquote() << (visible ? QStringLiteral("controls shown") : QStringLiteral("controls hidden"));
+    m_controlsVisible = visible;
+}
+
 void LiveTvScreenModel::_startHideTimer()
 {
     m_hideTimer.start();
@@ -942,7 +950,7 @@ void LiveTvScreenModel::_startHideTimer()
 
 void LiveTvScreenModel::_toggleControls()
 {
-    m_controlsVisible = !m_controlsVisible;
+    setControlsVisible(!m_controlsVisible);
     if (m_controlsVisible)
         _startHideTimer();
     emit changed();
@@ -950,7 +958,7 @@ void LiveTvScreenModel::_toggleControls()
 
 void LiveTvScreenModel::controlsPoked()
 {
-    m_controlsVisible = true;
+    setControlsVisible(true);
     _startHideTimer();
     emit changed();
 }
@@ -1040,7 +1048,8 @@ void LiveTvScreenModel::_openStripNavigation()
         return;
     m_stripCursor = std::max(0, stripIndexOf(m_selected->stream_id));
     m_stripOpen = true;
-    m_controlsVisible = true;
+    qCInfo(lcIptvUi).noquote() << QStringLiteral("_openStripNavigation: cursor=") + QString::number(m_stripCursor);
+    setControlsVisible(true);
     _startStripIdleTimer();
     emit changed();
     QPointer<LiveTvScreenModel> self(this);
@@ -1056,6 +1065,7 @@ void LiveTvScreenModel::_closeStripNavigation()
         return;
     m_stripIdleTimer.stop();
     m_stripOpen = false;
+    qCInfo(lcIptvUi).noquote() << QStringLiteral("_closeStripNavigation");
     emit changed();
 }
 

@@ -268,6 +268,7 @@ signals:
 
 private:
     bool alive() const { return m_alive; }
+    void setControlsVisible(bool visible);
     void start(QCoro::Task<> &&task);
     QList<int> channelsFor(const std::optional<LiveCategory> &c) const;
     QList<int> favoriteIndices() const;
