@@ -10,6 +10,7 @@
 #include "storage/storage_service.h"
 
 #include <QMutex>
+#include <QNetworkAccessManager>
 
 // The store, the log channel, a navigator with stand-ins for the screens around the one under test,
 // and a window showing the navigator.
@@ -18,6 +19,7 @@ struct AuthFixture
     TempStore store;
     StorageService storage{*store.storage};
     SecureStorageHelper secure{*store.storage};
+    QNetworkAccessManager network;
     HostChannels channels;
     StartupLog log{channels};
     QStringList logLines; // "tag|msg"

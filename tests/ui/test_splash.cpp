@@ -1,8 +1,11 @@
 #include "auth_fixture.h"
+#include "session_revalidation.h"
 #include "splash_model.h"
+#include "support/closed_port.h"
 #include "support/fake_provider.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
@@ -45,7 +48,7 @@ private slots:
         timings.capMs = capMs;
         QPointer<SplashModel> splash;
         f.navigator.registerScreen(QStringLiteral("splash"), [&] {
-            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, timings);
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.network, f.log, timings);
             splash = m.get();
             return m;
         });
@@ -79,7 +82,7 @@ private slots:
         timings.capMs = 60000;
         SplashModel *splash = nullptr;
         f.navigator.registerScreen(QStringLiteral("splash"), [&] {
-            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, timings);
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.network, f.log, timings);
             splash = m.get();
             return m;
         });
@@ -106,7 +109,7 @@ private slots:
         timings.capMs = 60000;
         SplashModel *splash = nullptr;
         f.navigator.registerScreen(QStringLiteral("splash"), [&] {
-            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, timings);
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.network, f.log, timings);
             splash = m.get();
             return m;
         });
@@ -119,6 +122,39 @@ private slots:
         QVERIFY(f.logged(QStringLiteral("Splash|latency=-1ms grade=offline via ")));
         QTest::qWait(2200);
         f.ui.screenshot(QStringLiteral("splash_offline_no_pictures"));
+    }
+
+    // The background re-check of a line signed in with credentials, over the shared HTTP client.
+    void revalidation_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("accepted") << "provider" << "tester" << 0 << "Revalidação ok (xtream, status=Active)";
+        QTest::newRow("rejected") << "provider" << "someone" << 0 << "Revalidação xtream: credenciais rejeitadas";
+        QTest::newRow("server error") << "provider" << "tester" << 503
+                                      << "Revalidação xtream falhou silenciosamente: HTTP 503";
+        QTest::newRow("no server") << "closed" << "tester" << 0 << "Revalidação xtream falhou silenciosamente: ";
+    }
+    void revalidation()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, username);
+        QFETCH(int, status);
+        QFETCH(QString, line);
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        if (status)
+            provider.setOverride(QString(), {.status = status});
+        AuthFixture f;
+        f.storage.saveCredentials(server == QLatin1String("provider") ? provider.baseUrl() : closedLocalAddress(),
+                                  username, provider.password());
+        f.storage.writeSetting(QStringLiteral("auth_method"), QStringLiteral("credentials"));
+        QSignalSpy shared(&f.network, &QNetworkAccessManager::finished);
+        const QString printed = QCoro::waitFor(revalidateInBackground(f.storage, &f.network));
+        QVERIFY2(printed.startsWith(line), qPrintable(printed));
+        QCOMPARE(shared.count(), 1);
     }
 };
 

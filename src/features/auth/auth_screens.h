@@ -5,6 +5,7 @@
 
 class DesktopPortal;
 class LatencyService;
+class QNetworkAccessManager;
 class ScreenNavigator;
 class SecureStorageHelper;
 class StartupLog;
@@ -17,6 +18,7 @@ struct AuthServices
     StorageService &storage;
     SecureStorageHelper &secureStorage;
     LatencyService &latency;
+    QNetworkAccessManager &network; // the shared HTTP client
     StartupLog &startupLog;
     DesktopPortal &portal;
     XtreamService &xtream;

@@ -7,6 +7,7 @@
 #include "storage/storage_service.h"
 
 #include <QCoroTimer>
+#include <QNetworkAccessManager>
 
 #include <algorithm>
 #include <chrono>
@@ -33,9 +34,9 @@ const QString kReady = QStringLiteral("Pronto a arrancar");
 } // namespace
 
 SplashModel::SplashModel(StorageService &storage, SecureStorageHelper &secure, LatencyService &latency,
-                         StartupLog &log, SplashTimings timings)
+                         QNetworkAccessManager &network, StartupLog &log, SplashTimings timings)
     : ScreenModel(QUrl(QStringLiteral("qrc:/Velkaran/Features/Auth/SplashScreen.qml"))), m_storage(storage),
-      m_secure(secure), m_latencyService(latency), m_log(log), m_timings(timings), m_statusText(kPreparing)
+      m_secure(secure), m_latencyService(latency), m_network(network), m_log(log), m_timings(timings), m_statusText(kPreparing)
 {
     m_cap.setSingleShot(true);
     connect(&m_cap, &QTimer::timeout, this, &SplashModel::capStep);
@@ -272,7 +273,7 @@ void SplashModel::navigateToApp()
     if (!isShown() || !navigator())
         return;
     if (activated) {
-        revalidateInBackground(m_storage);
+        revalidateInBackground(m_storage, &m_network);
         log(QStringLiteral("pushing LoadingScreen"));
         navigator()->replaceNamed(QStringLiteral("preloading"), kRouteTransitionMs);
     } else {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+class QNetworkAccessManager;
 class SecureStorageHelper;
 class StartupLog;
 class StorageService;
@@ -43,7 +44,7 @@ public:
     static constexpr int kRouteTransitionMs = 600;
 
     SplashModel(StorageService &storage, SecureStorageHelper &secure, LatencyService &latency,
-                StartupLog &log, SplashTimings timings = SplashTimings());
+                QNetworkAccessManager &network, StartupLog &log, SplashTimings timings = SplashTimings());
 
     double progress() const { return m_progress; }
     QString statusText() const { return m_statusText; }
@@ -87,6 +88,7 @@ private:
     StorageService &m_storage;
     SecureStorageHelper &m_secure;
     LatencyService &m_latencyService;
+    QNetworkAccessManager &m_network;
     StartupLog &m_log;
     SplashTimings m_timings;
 
