@@ -11,6 +11,7 @@
 #include "storage/storage_service.h"
 
 #include <QMutex>
+#include <QNetworkAccessManager>
 
 // The store, the log channel, a navigator with stand-ins for the screens around the one under test,
 // and a window showing the navigator.
@@ -19,6 +20,7 @@ struct AuthFixture
     TempStore store;
     StorageService storage{*store.storage};
     SecureStorageHelper secure{*store.storage};
+    QNetworkAccessManager network;
     HostChannels channels;
     StartupLog log{channels};
     ErrorHandlers errors{log};

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "preloading_model.h"
 #include "support/fake_provider.h"
+#include "support/silent_port.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -37,12 +38,13 @@ class TestPreloading : public QObject
         std::unique_ptr<XtreamService> xtream;
         PreloadingModel *model = nullptr;
 
-        bool start(PreloadingTimings timings = {.stepLimitMs = 1500, .finishDelayMs = 50})
+        bool start(PreloadingTimings timings = {.stepLimitMs = 1500, .finishDelayMs = 50},
+                   XtreamService::Limits limits = {})
         {
             if (!provider.start())
                 return false;
             provider.storeLine(f.storage);
-            xtream = std::make_unique<XtreamService>(f.storage, clock);
+            xtream = std::make_unique<XtreamService>(f.storage, clock, limits);
             f.navigator.registerScreen(QStringLiteral("preloading"), [this, timings] {
                 auto m = std::make_unique<PreloadingModel>(*xtream, f.storage, f.errors, timings);
                 model = m.get();
@@ -108,11 +110,27 @@ private slots:
         QTRY_VERIFY(rig.f.ui.find(QStringLiteral("retryButton"))->isVisible());
     }
 
+    // The line check fails: an error status, or a server that drops packets and meets the connect limit.
+    void unreachableServer_data()
+    {
+        QTest::addColumn<bool>("dropsPackets");
+        QTest::newRow("error status") << false;
+        QTest::newRow("drops packets") << true;
+    }
     void unreachableServer()
     {
+        QFETCH(bool, dropsPackets);
+        std::optional<SilentLocalServer> silent;
+        XtreamService::Limits limits;
+        limits.connect = std::chrono::milliseconds(300);
         Rig rig;
-        QVERIFY(rig.start());
-        rig.provider.setOverride(QString(), {.status = 503});
+        QVERIFY(rig.start({.stepLimitMs = 1500, .finishDelayMs = 50}, limits));
+        if (dropsPackets) {
+            QVERIFY(silent.emplace().ready());
+            rig.f.storage.saveCredentials(silent->address(), rig.provider.username(), rig.provider.password());
+        } else {
+            rig.provider.setOverride(QString(), {.status = 503});
+        }
         rig.open();
         QTRY_COMPARE_WITH_TIMEOUT(statuses(*rig.model), (QList<S>{S::Error, S::Waiting, S::Waiting, S::Waiting, S::Waiting}), 20000);
         QVERIFY(rig.model->hasError());

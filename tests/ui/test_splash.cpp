@@ -1,10 +1,13 @@
 #include "auth_fixture.h"
+#include "session_revalidation.h"
 #include "splash_model.h"
 #include "storage/encrypted_file_store.h"
+#include "support/closed_port.h"
 #include "support/fake_provider.h"
 #include "support/scripted_keychain.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
@@ -47,7 +50,7 @@ private slots:
         timings.capMs = capMs;
         QPointer<SplashModel> splash;
         f.navigator.registerScreen(QStringLiteral("splash"), [&] {
-            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, f.errors, timings);
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.network, f.log, f.errors, timings);
             splash = m.get();
             return m;
         });
@@ -81,7 +84,7 @@ private slots:
         timings.capMs = 60000;
         SplashModel *splash = nullptr;
         f.navigator.registerScreen(QStringLiteral("splash"), [&] {
-            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, f.errors, timings);
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.network, f.log, f.errors, timings);
             splash = m.get();
             return m;
         });
@@ -171,7 +174,7 @@ private slots:
         timings.capMs = 60000;
         SplashModel *splash = nullptr;
         f.navigator.registerScreen(QStringLiteral("splash"), [&] {
-            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, f.errors, timings);
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.network, f.log, f.errors, timings);
             splash = m.get();
             return m;
         });
@@ -184,6 +187,39 @@ private slots:
         QVERIFY(f.logged(QStringLiteral("Splash|latency=-1ms grade=offline via ")));
         QTest::qWait(2200);
         f.ui.screenshot(QStringLiteral("splash_offline_no_pictures"));
+    }
+
+    // The background re-check of a line signed in with credentials, over the shared HTTP client.
+    void revalidation_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("accepted") << "provider" << "tester" << 0 << "Revalidação ok (xtream, status=Active)";
+        QTest::newRow("rejected") << "provider" << "someone" << 0 << "Revalidação xtream: credenciais rejeitadas";
+        QTest::newRow("server error") << "provider" << "tester" << 503
+                                      << "Revalidação xtream falhou silenciosamente: HTTP 503";
+        QTest::newRow("no server") << "closed" << "tester" << 0 << "Revalidação xtream falhou silenciosamente: ";
+    }
+    void revalidation()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, username);
+        QFETCH(int, status);
+        QFETCH(QString, line);
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        if (status)
+            provider.setOverride(QString(), {.status = status});
+        AuthFixture f;
+        f.storage.saveCredentials(server == QLatin1String("provider") ? provider.baseUrl() : closedLocalAddress(),
+                                  username, provider.password());
+        f.storage.writeSetting(QStringLiteral("auth_method"), QStringLiteral("credentials"));
+        QSignalSpy shared(&f.network, &QNetworkAccessManager::finished);
+        const QString printed = QCoro::waitFor(revalidateInBackground(f.storage, &f.network));
+        QVERIFY2(printed.startsWith(line), qPrintable(printed));
+        QCOMPARE(shared.count(), 1);
     }
 };
 

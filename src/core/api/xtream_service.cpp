@@ -104,6 +104,7 @@ QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QU
     const QUrl url = HttpFetch::withQuery(line.server + QStringLiteral("/player_api.php"), query);
 
     HttpFetch::Options options;
+    options.connectLimit = m_limits.connect;
     options.receiveLimit = limit;
     options.maxBodyBytes = m_limits.maxBodyBytes;
     QPointer<QNetworkAccessManager> network = m_network;

@@ -42,10 +42,15 @@ class XtreamService : public QObject
 {
     Q_OBJECT
 public:
+    // A server that drops packets would otherwise hold a request for the system's own connect
+    // time-out (about two minutes).
+    static constexpr std::chrono::milliseconds kConnectLimit{10000};
+
     // Receive limits: the longest wait for the answer to begin and for every pause while it
     // arrives (not the whole transfer).
     struct Limits
     {
+        std::chrono::milliseconds connect = kConnectLimit; // every request, until it is sent
         std::chrono::milliseconds list{60000};         // the six catalogue lists
         std::chrono::milliseconds seriesInfo{30000};   // get_series_info
         std::chrono::milliseconds vodInfo{15000};      // get_vod_info

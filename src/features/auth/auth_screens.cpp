@@ -5,7 +5,7 @@
 void registerAuthScreens(ScreenNavigator &navigator, AuthServices s)
 {
     navigator.registerScreen(QStringLiteral("splash"), [s] {
-        return std::make_unique<SplashModel>(s.storage, s.secureStorage, s.latency, s.startupLog, s.errors,
+        return std::make_unique<SplashModel>(s.storage, s.secureStorage, s.latency, s.network, s.startupLog, s.errors,
                                              s.splash);
     });
     navigator.registerScreen(QStringLiteral("login"), [s] { return std::make_unique<LoginModel>(s.portal, s.storage, s.errors); });

@@ -6,6 +6,7 @@
 class DesktopPortal;
 class ErrorHandlers;
 class LatencyService;
+class QNetworkAccessManager;
 class ScreenNavigator;
 class SecureStorageHelper;
 class StartupLog;
@@ -18,6 +19,7 @@ struct AuthServices
     StorageService &storage;
     SecureStorageHelper &secureStorage;
     LatencyService &latency;
+    QNetworkAccessManager &network; // the shared HTTP client
     StartupLog &startupLog;
     DesktopPortal &portal;
     XtreamService &xtream;

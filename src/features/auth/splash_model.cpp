@@ -8,6 +8,7 @@
 #include "storage/storage_service.h"
 
 #include <QCoroTimer>
+#include <QNetworkAccessManager>
 
 #include <algorithm>
 #include <chrono>
@@ -37,9 +38,9 @@ const QString kStoreUnreadable = QStringLiteral("Não foi possível abrir os teu
 } // namespace
 
 SplashModel::SplashModel(StorageService &storage, SecureStorageHelper &secure, LatencyService &latency,
-                         StartupLog &log, ErrorHandlers &errors, SplashTimings timings)
+                         QNetworkAccessManager &network, StartupLog &log, ErrorHandlers &errors, SplashTimings timings)
     : ScreenModel(QUrl(QStringLiteral("qrc:/Velkaran/Features/Auth/SplashScreen.qml"))), m_storage(storage),
-      m_secure(secure), m_latencyService(latency), m_log(log), m_errors(errors), m_timings(timings),
+      m_secure(secure), m_latencyService(latency), m_network(network), m_log(log), m_errors(errors), m_timings(timings),
       m_statusText(kPreparing)
 {
     m_cap.setSingleShot(true);
@@ -312,7 +313,7 @@ void SplashModel::navigateToApp()
     if (!isShown() || !navigator())
         return;
     if (activated) {
-        launchGuarded(revalidateInBackground(m_storage), nullptr, m_errors);
+        launchGuarded(revalidateInBackground(m_storage, &m_network), nullptr, m_errors);
         log(QStringLiteral("pushing LoadingScreen"));
         navigator()->replaceNamed(QStringLiteral("preloading"), kRouteTransitionMs);
     } else {

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class ErrorHandlers;
+class QNetworkAccessManager;
 class SecureStorageHelper;
 class StartupLog;
 class StorageService;
@@ -50,7 +51,8 @@ public:
     static constexpr int kRouteTransitionMs = 600;
 
     SplashModel(StorageService &storage, SecureStorageHelper &secure, LatencyService &latency,
-                StartupLog &log, ErrorHandlers &errors, SplashTimings timings = SplashTimings());
+                QNetworkAccessManager &network, StartupLog &log, ErrorHandlers &errors,
+                SplashTimings timings = SplashTimings());
 
     double progress() const { return m_progress; }
     QString statusText() const { return m_statusText; }
@@ -104,6 +106,7 @@ private:
     StorageService &m_storage;
     SecureStorageHelper &m_secure;
     LatencyService &m_latencyService;
+    QNetworkAccessManager &m_network;
     StartupLog &m_log;
     ErrorHandlers &m_errors;
     SplashTimings m_timings;

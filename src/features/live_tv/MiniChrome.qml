@@ -35,7 +35,7 @@ Item {
         }
         onPressed: (mouse) => pressAt = Qt.point(mouse.x, mouse.y)
         onDoubleClicked: chromeModel.doubleClicked()
-        onWheel: (wheel) => chromeModel.wheel(-wheel.angleDelta.y)
+        onWheel: (wheel) => chromeModel.wheel(wheel.angleDelta)
     }
     // The buttons take the hover events of the area above; this sees the pointer over them too.
     HoverHandler {

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -67,6 +68,7 @@ public:
     static constexpr double kSliderWidth = 110;
     static constexpr double kKnobTravel = 98;
     static constexpr double kRowHeight = 48;
+    static constexpr double kWheelNotch = 120;
 
     explicit MiniChromeModel(QObject *parent = nullptr);
 
@@ -95,7 +97,9 @@ public:
 
     Q_INVOKABLE void poke();
     Q_INVOKABLE void pointerMoved() { poke(); }
-    Q_INVOKABLE void wheel(double deltaY);
+    // One zap per notch (120 units of vertical angle), however the wheel or touchpad splits it up;
+    // forwards the event's angleDelta as it is. Horizontal movement zaps nothing.
+    Q_INVOKABLE void wheel(QPointF angleDelta);
     Q_INVOKABLE void toggleList();
     Q_INVOKABLE void previousChannel();
     Q_INVOKABLE void nextChannel();
@@ -137,4 +141,5 @@ private:
     bool m_listShown = false;
     MiniChannelListModel *m_channels;
     QHash<int, bool> m_asked;
+    double m_wheelRest = 0; // vertical angle not yet turned into a zap
 };
