@@ -5,8 +5,8 @@
 using namespace LiveTest;
 
 namespace {
-const QString kFav = QString::fromLatin1(LiveTvScreenModel::kFavoritesId);
-const QString kKids = QString::fromLatin1(LiveTvScreenModel::kKidChannelsId);
+const QString kFav = QString::fromLatin1(LiveChannelBrowser::kFavoritesId);
+const QString kKids = QString::fromLatin1(LiveChannelBrowser::kKidChannelsId);
 } // namespace
 
 class TestLiveBrowser : public QObject
@@ -41,7 +41,8 @@ private slots:
         f.favorites.toggleFavorite(201);
         f.favorites.toggleFavorite(999999); // no such channel: counted, not shown
         f.parental.setParentalEnabled(true);
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
 
         QStringList names;
         for (const LiveCategory &c : m.categoryList())
@@ -76,7 +77,8 @@ private slots:
         f.parental.setAllowedKidLanguages({QStringLiteral("pt"), QStringLiteral("br")});
         f.parental.setKidModeEnabled(true);
         f.favorites.toggleFavorite(201); // not a children's channel, but a favourite
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
 
         QCOMPARE(m.categoryList().size(), 2);
         QCOMPARE(m.categoryList().at(0).category_name, QStringLiteral("⭐ Favoritos"));
@@ -114,7 +116,8 @@ private slots:
         Fixture f;
         QVERIFY(f.start());
         f.parental.setParentalEnabled(true);
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
         m.searchEdited(text);
         QCOMPARE(f.shownIds(), found);
         QVERIFY(m.showingChannels());
@@ -128,7 +131,8 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.start());
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
 
         // With no category open, clearing returns to the category list.
         m.searchEdited(QStringLiteral("sic"));
@@ -151,8 +155,8 @@ private slots:
         // Enter on the results plays the first one.
         m.searchEdited(QStringLiteral("sport"));
         m.searchSubmitted();
-        QTRY_VERIFY(m.selectedChannel().has_value());
-        QCOMPARE(m.selectedChannel()->stream_id, 201);
+        QTRY_VERIFY(f.playback().selectedChannel().has_value());
+        QCOMPARE(f.playback().selectedChannel()->stream_id, 201);
     }
 
     void lockedCategoryNeedsThePinOnceAndJoinsTheSearch()
@@ -160,7 +164,8 @@ private slots:
         Fixture f;
         QVERIFY(f.start());
         f.parental.setParentalEnabled(true);
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
 
         // A cancelled PIN leaves everything as it was.
         f.openCategory(QStringLiteral("3"));
@@ -195,7 +200,8 @@ private slots:
         QVERIFY(f.start());
         for (qint64 id : {101, 102, 201})
             f.favorites.toggleFavorite(id);
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
         f.openCategory(kFav);
         QCOMPARE(f.shownIds(), (QList<qint64>{101, 102, 201}));
 
@@ -226,7 +232,7 @@ private slots:
         m.channelKey(2, Qt::Key_Up, 0);
         m.channelActivated(1);
         QVERIFY(!m.reorderMode());
-        QVERIFY(!m.selectedChannel());
+        QVERIFY(!f.playback().selectedChannel());
         QCOMPARE(f.shownIds(), (QList<qint64>{101, 201, 102}));
         QCOMPARE(m.favoriteIds(), (QList<qint64>{101, 201, 102}));
         m.backToCategories();
@@ -253,7 +259,8 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.start());
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
         f.openCategory(QStringLiteral("1"));
         m.channelLongPressed(1);
         QVERIFY(!m.reorderMode());
@@ -266,7 +273,7 @@ private slots:
         QVERIFY(m.channelKey(0, Qt::Key_F, 0));
         QCOMPARE(f.favorites.getFavorites(), (QList<qint64>{102, 101}));
         QVERIFY(!m.channelKey(0, Qt::Key_F, Qt::ControlModifier));
-        QCOMPARE(m.sidebarKey(Qt::Key_F, Qt::ControlModifier), int(LiveTvScreenModel::FocusSearch));
+        QCOMPARE(m.sidebarKey(Qt::Key_F, Qt::ControlModifier), int(LiveChannelBrowser::FocusSearch));
 
         // Un-starring inside favourites removes the row.
         f.openCategory(kFav);
@@ -283,14 +290,15 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.start());
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
         QVERIFY(f.backHook);
         QVERIFY(!f.backHook()); // category list: the shell handles it
         f.openCategory(QStringLiteral("2"));
         QVERIFY(f.backHook());
         QTRY_VERIFY(!m.showingChannels());
         QCOMPARE(m.categoryFocusIndex(), f.categoryRow(QStringLiteral("2")));
-        f.model.reset();
+        f.section.reset();
         QVERIFY(!f.backHook);
         QVERIFY(!f.exitHook);
     }
@@ -301,7 +309,8 @@ private slots:
         Fixture f(empty);
         QVERIFY(f.start());
         f.provider.setOverride(QStringLiteral("get_live_streams"), {.body = QByteArray("not json")});
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
         QCOMPARE(m.categoryList().size(), 6);
         QCOMPARE(m.categoryCount(m.categoryList().at(1)), 0);
         f.openCategory(QStringLiteral("1"));

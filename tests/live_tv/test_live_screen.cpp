@@ -62,9 +62,11 @@ private slots:
         f.favorites.toggleFavorite(102);
         f.parental.setParentalEnabled(true);
         f.timings = {};
-        auto &m = f.open();
         UiHarness ui;
-        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        auto &b = f.browser();
+        auto &p = f.playback();
+        auto &full = f.full();
         QQuickWindow *w = ui.window();
         auto *categories = findItem(w->contentItem(), QStringLiteral("categoryList"));
         QVERIFY(categories);
@@ -74,64 +76,64 @@ private slots:
 
         press(w, Qt::Key_Down);
         press(w, Qt::Key_Return);
-        QTRY_VERIFY(m.showingChannels());
-        QCOMPARE(m.openCategory()->category_id, QStringLiteral("1"));
+        QTRY_VERIFY(b.showingChannels());
+        QCOMPARE(b.openCategory()->category_id, QStringLiteral("1"));
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("channel_101")));
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("channel_101"))->hasActiveFocus());
         ui.screenshot(QStringLiteral("live_channels"));
 
         // OK plays; the picture comes up in the player area.
         press(w, Qt::Key_Return);
-        QTRY_VERIFY(m.selectedChannel().has_value());
-        QTRY_VERIFY_WITH_TIMEOUT(m.engine()->isPlaying(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m.guide().isEmpty(), 10000);
+        QTRY_VERIFY(p.selectedChannel().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine()->isPlaying(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.guide().isEmpty(), 10000);
         const QRect videoRect(int(1280 * 0.26) + 10, 60, int(1280 * 0.74) - 20, int(648 * 0.7) - 80);
         QTRY_VERIFY_WITH_TIMEOUT(litShare(w->grabWindow(), videoRect) > 0.3, 15000);
         ui.screenshot(QStringLiteral("live_playing"));
 
         // OK again: full screen; Down zaps; Right opens the strip.
         press(w, Qt::Key_Return);
-        QTRY_VERIFY(m.fullscreen());
+        QTRY_VERIFY(full.active());
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("fullscreenLayer"))->hasActiveFocus());
         QTest::qWait(300);
         ui.screenshot(QStringLiteral("live_fullscreen"));
         press(w, Qt::Key_Down);
-        QTRY_COMPARE(m.selectedChannel()->stream_id, 102);
+        QTRY_COMPARE(p.selectedChannel()->stream_id, 102);
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("zapToast"))->isVisible());
         ui.screenshot(QStringLiteral("live_zap_toast"));
         press(w, Qt::Key_Right);
-        QVERIFY(m.stripOpen());
+        QVERIFY(full.stripOpen());
         press(w, Qt::Key_Right);
         QTest::qWait(400);
         ui.screenshot(QStringLiteral("live_channel_strip"));
         press(w, Qt::Key_Escape);
-        QVERIFY(!m.stripOpen());
+        QVERIFY(!full.stripOpen());
         press(w, Qt::Key_Escape);
-        QVERIFY(!m.fullscreen());
+        QVERIFY(!full.active());
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("channel_102"))->hasActiveFocus());
 
         // Ctrl+F and a search.
         press(w, Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("searchField"))->hasActiveFocus());
         ui.type(QStringLiteral("sport"));
-        QTRY_COMPARE(m.displayedCount(), 2);
+        QTRY_COMPARE(b.displayedCount(), 2);
         ui.screenshot(QStringLiteral("live_search"));
         for (int i = 0; i < 5; ++i)
             press(w, Qt::Key_Backspace);
-        QTRY_COMPARE(m.openCategory()->category_id, QStringLiteral("1"));
+        QTRY_COMPARE(b.openCategory()->category_id, QStringLiteral("1"));
 
         // The offline panel.
-        emit m.engine()->engine()->errorStream(QStringLiteral("test"));
+        emit p.engine()->engine()->errorStream(QStringLiteral("test"));
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("offlinePanel"))->isVisible());
         ui.screenshot(QStringLiteral("live_offline"));
 
         // Favourites in reorder mode.
-        m.backToCategories();
-        QTRY_VERIFY(!m.showingChannels());
-        m.categoryActivated(0);
-        QTRY_VERIFY(m.showingChannels());
-        m.channelLongPressed(0);
-        QVERIFY(m.reorderMode());
+        b.backToCategories();
+        QTRY_VERIFY(!b.showingChannels());
+        b.categoryActivated(0);
+        QTRY_VERIFY(b.showingChannels());
+        b.channelLongPressed(0);
+        QVERIFY(b.reorderMode());
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("reorderBanner"))->isVisible());
         ui.screenshot(QStringLiteral("live_reorder"));
     }
@@ -145,9 +147,9 @@ private slots:
         QVERIFY(f.start());
         f.parental.setAllowedKidLanguages({QStringLiteral("pt"), QStringLiteral("br")});
         f.parental.setKidModeEnabled(true);
-        auto &m = f.open();
         UiHarness ui;
-        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        auto &m = f.browser();
         m.categoryActivated(1);
         QTRY_VERIFY(findItem(ui.window()->contentItem(), QStringLiteral("channel_601")));
         QTest::qWait(200);
@@ -165,9 +167,9 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.start());
-        auto &m = f.open();
         UiHarness ui;
-        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        auto &m = f.browser();
         f.openCategory(QStringLiteral("1"));
         QQuickItem *star = nullptr;
         QTRY_VERIFY((star = findItem(ui.window()->contentItem(), QStringLiteral("star_102"))));
@@ -178,7 +180,7 @@ private slots:
         QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, centre);
         QTRY_VERIFY(!m.isFavorite(102));
         QTest::qWait(200);
-        QVERIFY(!m.selectedChannel());
+        QVERIFY(!f.playback().selectedChannel());
     }
 
     void bigCategoryBuildsOnlyTheRowsOnScreen()
@@ -188,9 +190,9 @@ private slots:
             c.liveStreams.append(channel(100000 + i, QStringLiteral("Canal %1").arg(i), QStringLiteral("2")));
         Fixture f(c);
         QVERIFY(f.start());
-        auto &m = f.open();
         UiHarness ui;
-        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        auto &m = f.browser();
         f.openCategory(QStringLiteral("2"));
         QCOMPARE(m.displayedCount(), 20002);
         auto countRows = [&] {
