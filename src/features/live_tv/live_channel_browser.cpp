@@ -15,18 +15,6 @@
 #include <utility>
 
 namespace {
-struct Language
-{
-    const char *code;
-    const char *label;
-};
-// Sorting order of the kid-channels list, with its group labels.
-const Language kLanguages[] = {
-    {"pt", "🇵🇹 Português"}, {"br", "🇧🇷 Brasileiros"}, {"en", "🇬🇧 Inglês"}, {"es", "🇪🇸 Espanhol"},
-    {"fr", "🇫🇷 Francês"},   {"de", "🇩🇪 Alemão"},      {"it", "🇮🇹 Italiano"}, {"other", "🌐 Outros"},
-};
-constexpr int kUnknownLanguageIndex = 999;
-
 LiveCategory favoritesCategory()
 {
     return {QString::fromLatin1(LiveChannelBrowser::kFavoritesId), QStringLiteral("⭐ Favoritos")};
@@ -63,24 +51,6 @@ void LiveChannelBrowser::dispose()
     m_alive = false;
 }
 
-QString LiveChannelBrowser::languageLabel(const QString &code)
-{
-    for (const Language &l : kLanguages) {
-        if (code == QLatin1String(l.code))
-            return QString::fromUtf8(l.label);
-    }
-    return code;
-}
-
-int LiveChannelBrowser::languageIndex(const QString &code)
-{
-    for (int i = 0; i < int(std::size(kLanguages)); ++i) {
-        if (code == QLatin1String(kLanguages[i].code))
-            return i;
-    }
-    return kUnknownLanguageIndex;
-}
-
 // ------------------------------------------------------------------ loading
 
 QCoro::Task<> LiveChannelBrowser::_loadAll()
@@ -95,20 +65,17 @@ QCoro::Task<> LiveChannelBrowser::_loadAll()
 
     const QList<qint64> favorites = m_s.favorites.getOrderedFavorites();
     const ParentalConfig config = m_s.parental.loadConfig();
-    m_kidLanguages = m_s.parental.getAllowedKidLanguages();
+    const QSet<QString> kidLanguages = m_s.parental.getAllowedKidLanguages();
     m_config = config;
-    m_favIds = favorites;
-    m_favSet = QSet<qint64>(favorites.begin(), favorites.end());
-    m_serverCategories = std::move(categories);
-    m_all = std::move(channels);
-    indexCatalogue(config.kidModeEnabled);
+    setFavoriteIds(favorites);
+    m_catalogue = LiveCatalogue(std::move(categories), std::move(channels), config.kidModeEnabled, kidLanguages);
 
     m_categories.clear();
     m_categories << favoritesCategory();
     if (config.kidModeEnabled)
         m_categories << kidChannelsCategory();
     else
-        m_categories << m_serverCategories;
+        m_categories << m_catalogue.categories();
     m_categoryRows->reset();
     m_loading = false;
     emit loadingChanged();
@@ -116,58 +83,9 @@ QCoro::Task<> LiveChannelBrowser::_loadAll()
     settleTexts();
 }
 
-// What every later rule asks about a channel, worked out once per load.
-void LiveChannelBrowser::indexCatalogue(bool kidMode)
-{
-    QHash<QString, int> categoryIndex;
-    for (int i = 0; i < int(m_serverCategories.size()); ++i)
-        categoryIndex.insert(m_serverCategories.at(i).category_id, i);
-
-    const int n = int(m_all.size());
-    m_folded.resize(n);
-    m_channelCategory.resize(n);
-    m_countByCategory.clear();
-    m_indexById.clear();
-    m_indexById.reserve(n);
-    // Languages feed only the kid-channel filter, which exists only in kid mode.
-    QList<QString> categoryLanguage(m_serverCategories.size());
-    if (kidMode) {
-        m_language.resize(n);
-        m_kidPass.resize(n);
-    }
-    m_kidCount = 0;
-    for (int i = 0; i < n; ++i) {
-        const LiveChannel &c = m_all.at(i);
-        m_folded[i] = ChannelSearch::fold(c.name);
-        const int ci = categoryIndex.value(c.category_id, -1);
-        m_channelCategory[i] = ci;
-        ++m_countByCategory[c.category_id];
-        if (!m_indexById.contains(c.stream_id))
-            m_indexById.insert(c.stream_id, i);
-        if (kidMode) {
-            QString lang;
-            if (ci >= 0) {
-                if (categoryLanguage[ci].isNull())
-                    categoryLanguage[ci] = ParentalService::detectLanguage(m_serverCategories.at(ci).category_name);
-                lang = categoryLanguage[ci];
-            }
-            if (lang.isEmpty() || lang == QLatin1String("other"))
-                lang = ParentalService::detectLanguage(c.name);
-            m_language[i] = lang;
-            m_kidPass[i] = ParentalService::isKidChannelName(c.name) && m_kidLanguages.contains(lang);
-            m_kidCount += m_kidPass[i] ? 1 : 0;
-        }
-    }
-}
-
 bool LiveChannelBrowser::isKidMode() const
 {
     return m_categories.size() > 1 && m_categories.at(1).category_id == QLatin1String(kKidChannelsId);
-}
-
-bool LiveChannelBrowser::passesKidFilter(int index) const
-{
-    return index < m_kidPass.size() && m_kidPass.at(index);
 }
 
 bool LiveChannelBrowser::isOpen(const char *pseudoId) const
@@ -182,8 +100,8 @@ int LiveChannelBrowser::categoryCount(const LiveCategory &c) const
     if (c.category_id == QLatin1String(kFavoritesId))
         return int(m_favIds.size());
     if (c.category_id == QLatin1String(kKidChannelsId))
-        return m_kidCount;
-    return m_countByCategory.value(c.category_id, 0);
+        return m_catalogue.kidCount();
+    return m_catalogue.countIn(c.category_id);
 }
 
 bool LiveChannelBrowser::categoryLocked(const LiveCategory &c) const
@@ -196,9 +114,9 @@ QList<int> LiveChannelBrowser::favoriteIndices() const
     QList<int> out;
     out.reserve(m_favIds.size());
     for (qint64 id : m_favIds) {
-        const auto it = m_indexById.constFind(id);
-        if (it != m_indexById.cend())
-            out << it.value();
+        const int i = m_catalogue.indexOf(id);
+        if (i >= 0)
+            out << i;
     }
     return out;
 }
@@ -210,28 +128,9 @@ QList<int> LiveChannelBrowser::channelsFor(const std::optional<LiveCategory> &c)
         return out;
     if (c->category_id == QLatin1String(kFavoritesId))
         return favoriteIndices();
-    if (c->category_id == QLatin1String(kKidChannelsId)) {
-        for (int i = 0; i < int(m_all.size()); ++i) {
-            if (passesKidFilter(i))
-                out << i;
-        }
-        QList<QString> lowered(m_all.size());
-        for (int i : std::as_const(out))
-            lowered[i] = m_all.at(i).name.toLower();
-        std::stable_sort(out.begin(), out.end(), [&](int a, int b) {
-            const int la = languageIndex(m_language.at(a));
-            const int lb = languageIndex(m_language.at(b));
-            if (la != lb)
-                return la < lb;
-            return lowered.at(a) < lowered.at(b);
-        });
-        return out;
-    }
-    for (int i = 0; i < int(m_all.size()); ++i) {
-        if (m_all.at(i).category_id == c->category_id)
-            out << i;
-    }
-    return out;
+    if (c->category_id == QLatin1String(kKidChannelsId))
+        return m_catalogue.kidChannels();
+    return m_catalogue.channelsIn(c->category_id);
 }
 
 QCoro::Task<> LiveChannelBrowser::_selectCategory(std::optional<LiveCategory> c)
@@ -325,7 +224,7 @@ QList<LiveChannel> LiveChannelBrowser::displayedChannels() const
     QList<LiveChannel> out;
     out.reserve(m_displayed.size());
     for (int i : m_displayed)
-        out << m_all.at(i);
+        out << m_catalogue.at(i);
     return out;
 }
 
@@ -365,9 +264,9 @@ QString LiveChannelBrowser::rowHeader(int row) const
 {
     if (!isOpen(kKidChannelsId) || row < 0 || row >= displayedCount())
         return {};
-    const QString &lang = m_language.at(m_displayed.at(row));
-    if (row == 0 || m_language.at(m_displayed.at(row - 1)) != lang)
-        return languageLabel(lang);
+    const QString &lang = m_catalogue.language(m_displayed.at(row));
+    if (row == 0 || m_catalogue.language(m_displayed.at(row - 1)) != lang)
+        return LiveCatalogue::languageLabel(lang);
     return {};
 }
 
@@ -415,7 +314,7 @@ void LiveChannelBrowser::restoreAfterFullscreen()
     ++m_generation;
     settleTexts();
     const bool shown = m_marked && std::any_of(m_displayed.cbegin(), m_displayed.cend(),
-                                               [&](int i) { return m_all.at(i).stream_id == *m_marked; });
+                                               [&](int i) { return m_catalogue.at(i).stream_id == *m_marked; });
     requestListFocus(shown);
 }
 
@@ -467,7 +366,7 @@ void LiveChannelBrowser::_confirmReorder()
         return;
     QList<qint64> ids;
     for (int i : std::as_const(m_displayed))
-        ids << m_all.at(i).stream_id;
+        ids << m_catalogue.at(i).stream_id;
     m_s.favorites.saveFavoritesOrder(ids);
     setFavoriteIds(ids);
     setReorder(false);
@@ -490,19 +389,20 @@ void LiveChannelBrowser::_cancelReorder()
 QList<int> LiveChannelBrowser::_searchPool() const
 {
     QList<int> pool;
-    const int n = int(m_all.size());
+    const int n = m_catalogue.size();
     if (isKidMode()) {
         for (int i = 0; i < n; ++i) {
-            if (m_favSet.contains(m_all.at(i).stream_id) || passesKidFilter(i))
+            if (m_favSet.contains(m_catalogue.at(i).stream_id) || m_catalogue.passesKidFilter(i))
                 pool << i;
         }
         return pool;
     }
-    QList<bool> free(m_serverCategories.size());
-    for (int ci = 0; ci < int(m_serverCategories.size()); ++ci)
-        free[ci] = !categoryLocked(m_serverCategories.at(ci));
+    const QList<LiveCategory> &categories = m_catalogue.categories();
+    QList<bool> free(categories.size());
+    for (int ci = 0; ci < int(categories.size()); ++ci)
+        free[ci] = !categoryLocked(categories.at(ci));
     for (int i = 0; i < n; ++i) {
-        const int ci = m_channelCategory.at(i);
+        const int ci = m_catalogue.categoryIndex(i);
         if (ci >= 0 && free.at(ci))
             pool << i;
     }
@@ -530,7 +430,7 @@ void LiveChannelBrowser::_desktopSearch(const QString &text)
     }
     QList<int> results;
     for (int i : _searchPool()) {
-        if (ChannelSearch::matchesAll(m_folded.at(i), words))
+        if (ChannelSearch::matchesAll(m_catalogue.foldedName(i), words))
             results << i;
     }
     const QString trimmed = text.trimmed();

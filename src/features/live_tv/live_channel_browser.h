@@ -1,11 +1,11 @@
 #pragma once
 
 #include "api/records.h"
+#include "live_catalogue.h"
 #include "live_list_models.h"
 #include "data/parental_service.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
@@ -54,9 +54,6 @@ public:
 
     explicit LiveChannelBrowser(Services services, QObject *parent = nullptr);
 
-    static QString languageLabel(const QString &code);
-    static int languageIndex(const QString &code);
-
     bool loading() const { return m_loading; }
     CategoryListModel *categoryRows() const { return m_categoryRows; }
     ChannelListModel *channelRows() const { return m_channelRows; }
@@ -72,9 +69,9 @@ public:
     int channelFocusIndex() const;
 
     const QList<LiveCategory> &categoryList() const { return m_categories; }
-    const QList<LiveChannel> &allChannels() const { return m_all; }
+    const QList<LiveChannel> &allChannels() const { return m_catalogue.channels(); }
     QList<LiveChannel> displayedChannels() const;
-    const LiveChannel &displayedAt(int row) const { return m_all.at(m_displayed.at(row)); }
+    const LiveChannel &displayedAt(int row) const { return m_catalogue.at(m_displayed.at(row)); }
     int displayedCount() const { return int(m_displayed.size()); }
     QList<qint64> favoriteIds() const { return m_favIds; }
     bool isFavorite(qint64 streamId) const { return m_favSet.contains(streamId); }
@@ -88,8 +85,8 @@ public:
     // The kid-channels list: the language label heading this row, or empty.
     QString rowHeader(int row) const;
     // The channel strip's list: the displayed channels, or all channels when none is displayed.
-    int stripCount() const { return m_displayed.isEmpty() ? int(m_all.size()) : int(m_displayed.size()); }
-    const LiveChannel &stripAt(int i) const { return m_displayed.isEmpty() ? m_all.at(i) : displayedAt(i); }
+    int stripCount() const { return m_displayed.isEmpty() ? m_catalogue.size() : displayedCount(); }
+    const LiveChannel &stripAt(int i) const { return m_displayed.isEmpty() ? m_catalogue.at(i) : displayedAt(i); }
     int stripIndexOf(qint64 streamId) const;
 
     QCoro::Task<> _loadAll();
@@ -144,10 +141,8 @@ private:
     void start(QCoro::Task<> &&task);
     QList<int> channelsFor(const std::optional<LiveCategory> &c) const;
     QList<int> favoriteIndices() const;
-    bool passesKidFilter(int index) const;
     bool isKidMode() const;
     bool isOpen(const char *pseudoId) const;
-    void indexCatalogue(bool kidMode);
     void setDisplayed(QList<int> displayed);
     void setShowingChannels(bool on);
     void setReorder(bool on, int index = 0);
@@ -159,21 +154,12 @@ private:
     Services m_s;
     bool m_alive = true;
     bool m_loading = true;
-    QList<LiveCategory> m_serverCategories;
+    LiveCatalogue m_catalogue;
     QList<LiveCategory> m_categories;
-    QList<LiveChannel> m_all;
-    QList<QString> m_folded;
-    QList<int> m_channelCategory; // index into m_serverCategories, -1 when none matches
-    QList<QString> m_language;    // kid mode only
-    QList<bool> m_kidPass;        // kid mode only
-    QHash<QString, int> m_countByCategory;
-    QHash<qint64, int> m_indexById;
-    int m_kidCount = 0;
     QList<int> m_displayed;
     QList<qint64> m_favIds;
     QSet<qint64> m_favSet;
     std::optional<ParentalConfig> m_config;
-    QSet<QString> m_kidLanguages;
     std::optional<LiveCategory> m_open;
     bool m_showingChannels = false;
     std::optional<QString> m_lastOpenedId;
