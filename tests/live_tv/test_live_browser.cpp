@@ -2,6 +2,8 @@
 
 #include "live/channel_search.h"
 
+#include <QCoro/QCoroTask>
+
 using namespace LiveTest;
 
 namespace {
@@ -284,6 +286,55 @@ private slots:
         QVERIFY(m.channelKey(0, Qt::Key_Left, 0));
         QTRY_VERIFY(!m.showingChannels());
         QCOMPARE(m.categoryFocusIndex(), 0);
+    }
+
+    // A list built afresh puts the focus on its initial row, except while the user types a search or
+    // the full-screen layout covers the sidebar; coming back from full screen centres the playing row.
+    void listFocusRule()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.open();
+        auto &b = f.browser();
+        QSignalSpy requests(&b, &LiveChannelBrowser::listFocusRequested);
+        auto expect = [&](int list, int index, bool centre, bool takeFocus) {
+            if (!QTest::qWaitFor([&] { return !requests.isEmpty(); }, 5000))
+                return QStringLiteral("no request");
+            const QList<QVariant> r = requests.takeFirst();
+            const QList<QVariant> wanted{list, index, centre, takeFocus};
+            return r == wanted ? QString() : QStringLiteral("got %1 %2 %3 %4").arg(r.at(0).toInt()).arg(r.at(1).toInt())
+                                                  .arg(r.at(2).toBool()).arg(r.at(3).toBool());
+        };
+        const int channels = LiveChannelBrowser::ChannelList;
+        const int categories = LiveChannelBrowser::CategoryList;
+
+        // Loading alone asks for nothing: the home shell's bar keeps the focus.
+        QVERIFY(requests.isEmpty());
+
+        f.openCategory(QStringLiteral("2"));
+        QCOMPARE(expect(channels, 0, false, true), QString());
+        b.backToCategories();
+        QCOMPARE(expect(categories, f.categoryRow(QStringLiteral("2")), false, true), QString());
+
+        b.setSearchFocused(true);
+        b.searchEdited(QStringLiteral("sport"));
+        QCOMPARE(expect(channels, 0, false, false), QString());
+        b.setSearchFocused(false);
+
+        QCoro::waitFor(f.section->_selectChannel(b.displayedAt(1)));
+        f.full()._enterFullscreen();
+        b.searchEdited(QStringLiteral("sport "));
+        QCOMPARE(expect(channels, 1, false, false), QString());
+        f.full()._exitFullscreen();
+        QCOMPARE(expect(channels, 1, true, true), QString());
+
+        // A playing channel that is not in the list is not looked for.
+        f.openCategory(QStringLiteral("1"));
+        QCOMPARE(expect(channels, 0, false, true), QString());
+        f.full()._enterFullscreen();
+        f.full()._exitFullscreen();
+        QCOMPARE(expect(channels, 0, false, true), QString());
+        QVERIFY(requests.isEmpty());
     }
 
     void backFromChannelListAndAfterDisposal()

@@ -1,6 +1,7 @@
 #include "live_fixture.h"
 #include "ui/ui_harness.h"
 
+#include <QCoro/QCoroTask>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtQml/qqmlextensionplugin.h>
@@ -127,6 +128,17 @@ private slots:
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("offlinePanel"))->isVisible());
         ui.screenshot(QStringLiteral("live_offline"));
 
+        // In full screen, OK on the offline channel retries it.
+        full._enterFullscreen();
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("fullscreenLayer"))->hasActiveFocus());
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("offlinePanel"))->isVisible());
+        ui.screenshot(QStringLiteral("live_fullscreen_offline"));
+        press(w, Qt::Key_Return);
+        QVERIFY(p.status() != LivePlayback::Offline);
+        QTRY_VERIFY(!findItem(w->contentItem(), QStringLiteral("offlinePanel"))->isVisible());
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!full.active());
+
         // Favourites in reorder mode.
         b.backToCategories();
         QTRY_VERIFY(!b.showingChannels());
@@ -136,6 +148,83 @@ private slots:
         QVERIFY(b.reorderMode());
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("reorderBanner"))->isVisible());
         ui.screenshot(QStringLiteral("live_reorder"));
+    }
+
+    // Leaving full screen brings the playing channel to the middle of a long list, whatever the rows
+    // are made of (spacing, language headers).
+    void leavingFullscreenCentresThePlayingRow_data()
+    {
+        QTest::addColumn<bool>("kids");
+        QTest::newRow("server category") << false;
+        QTest::newRow("kid channels under language headers") << true;
+    }
+    void leavingFullscreenCentresThePlayingRow()
+    {
+        QFETCH(bool, kids);
+        FakeCatalogue c = browserCatalogue();
+        for (int i = 0; i < 500; ++i) {
+            const QString prefix = !kids ? QStringLiteral("Canal ") : i < 250 ? QStringLiteral("PT: Kids ") : QStringLiteral("BR: Kids ");
+            c.liveStreams.append(channel(100000 + i, prefix + QString::number(i).rightJustified(3, QLatin1Char('0')),
+                                         kids ? QStringLiteral("5") : QStringLiteral("2")));
+        }
+        Fixture f(c);
+        QVERIFY(f.start());
+        if (kids) {
+            f.parental.setAllowedKidLanguages({QStringLiteral("pt"), QStringLiteral("br")});
+            f.parental.setKidModeEnabled(true);
+        }
+        UiHarness ui;
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        QQuickWindow *w = ui.window();
+        f.openCategory(kids ? QStringLiteral("__kid_channels__") : QStringLiteral("2"));
+        QTRY_VERIFY(f.browser().showingChannels());
+        const qint64 id = 100400;
+        const int row = f.rowOf(id);
+        QVERIFY(row > 300);
+        QCoro::waitFor(f.section->_selectChannel(f.browser().displayedAt(row)));
+        f.full()._enterFullscreen();
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("fullscreenLayer"))->hasActiveFocus());
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!f.full().active());
+
+        auto *list = findItem(w->contentItem(), QStringLiteral("channelList"));
+        const QString name = QStringLiteral("channel_%1").arg(id);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findItem(list, name)) && card->hasActiveFocus());
+        auto offCentre = [&] {
+            const QPointF centre = card->mapToItem(list, QPointF(card->width() / 2, card->height() / 2));
+            return qAbs(centre.y() - list->height() / 2);
+        };
+        QTRY_VERIFY2(offCentre() < card->height() / 2, qPrintable(QString::number(offCentre())));
+        ui.screenshot(kids ? QStringLiteral("live_centred_kid_row") : QStringLiteral("live_centred_row"));
+    }
+
+    // The programme cards are built again only for a new guide: neither the controls hiding nor the
+    // zap toast going touch them.
+    void programmeCardsOutliveTheTimers()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.timings = {150, 150, 250, 500};
+        UiHarness ui;
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        QQuickWindow *w = ui.window();
+        f.openCategory(QStringLiteral("1"));
+        QCoro::waitFor(f.section->_selectChannel(f.browser().displayedAt(0)));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.playback().guide().isEmpty(), 10000);
+        auto *cards = findItem(w->contentItem(), QStringLiteral("epgCards"));
+        QVERIFY(cards);
+        QSignalSpy built(cards, SIGNAL(itemAdded(int,QQuickItem*)));
+
+        f.full()._enterFullscreen();
+        QTRY_VERIFY(!f.full().controlsVisible());
+        f.full()._showZapToast(QStringLiteral("RTP 1"));
+        QTRY_VERIFY(!f.full().hasZapToast());
+        QCOMPARE(built.size(), 0);
+
+        press(w, Qt::Key_Down);
+        QTRY_VERIFY_WITH_TIMEOUT(f.playback().isSelected(102) && !f.playback().guide().isEmpty(), 10000);
+        QTRY_VERIFY(built.size() >= 3);
     }
 
     void kidChannelsAndLongNames()

@@ -275,6 +275,7 @@ FocusScope {
             height: playerArea.height * 0.3 - 28
             spacing: 12
             Repeater {
+                objectName: "epgCards"
                 model: root.playback.guideCards
                 delegate: EpgCard {
                     required property var modelData
