@@ -252,7 +252,7 @@ private slots:
         // So does a search of spaces only, which goes back to the category list: no banner over it.
         f.openCategory(kFav);
         m.channelLongPressed(0);
-        m._desktopSearch(QStringLiteral("   "));
+        m.searchEdited(QStringLiteral("   "));
         QVERIFY(!m.showingChannels());
         QVERIFY(!m.reorderMode());
     }

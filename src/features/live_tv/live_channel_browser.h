@@ -77,7 +77,6 @@ public:
     bool isFavorite(qint64 streamId) const { return m_favSet.contains(streamId); }
     bool isMarked(qint64 streamId) const { return m_marked == streamId; }
     std::optional<LiveCategory> openCategory() const { return m_open; }
-    QString searchQuery() const { return m_searchQuery; }
     std::optional<qint64> focusTarget() const { return m_focusTarget; }
     // Count and lock of a category row as shown.
     int categoryCount(const LiveCategory &c) const;
@@ -90,15 +89,6 @@ public:
     int stripIndexOf(qint64 streamId) const;
 
     QCoro::Task<> _loadAll();
-    QCoro::Task<> _selectCategory(std::optional<LiveCategory> c);
-    void _toggleFavorite(qint64 streamId);
-    void _enterReorderMode(int index);
-    void _moveReorder(int delta);
-    void _confirmReorder();
-    void _cancelReorder();
-    void _desktopSearch(const QString &text);
-    // The channels a search looks through, in server order (indices into all channels).
-    QList<int> _searchPool() const;
 
     // The playing channel: its row is marked and takes the focus when the list is built again.
     void markSelected(qint64 streamId);
@@ -138,6 +128,16 @@ signals:
     void listFocusRequested(int list, int index, bool centre, bool takeFocus);
 
 private:
+    QCoro::Task<> _selectCategory(std::optional<LiveCategory> c);
+    void _toggleFavorite(qint64 streamId);
+    void _enterReorderMode(int index);
+    void _moveReorder(int delta);
+    void _confirmReorder();
+    void _cancelReorder();
+    void _desktopSearch(const QString &text);
+    // The channels a search looks through, in server order (indices into all channels).
+    QList<int> _searchPool() const;
+
     void start(QCoro::Task<> &&task);
     QList<int> channelsFor(const std::optional<LiveCategory> &c) const;
     QList<int> favoriteIndices() const;

@@ -42,16 +42,9 @@ public:
 
     void _enterFullscreen();
     void _exitFullscreen();
-    void _toggleControls();
-    void _startHideTimer();
     void _zapToNeighbour(int delta);
     void _showZapToast(const QString &name);
     void _scrollStripToChannel(int index);
-    void _openStripNavigation();
-    void _closeStripNavigation();
-    void _stripMove(int delta);
-    void _stripActivate();
-    void _startStripIdleTimer();
     void dispose();
 
     // A key-down in the full-screen layout; every key is consumed there.
@@ -75,6 +68,13 @@ signals:
     void focusRequested();
 
 private:
+    void _toggleControls();
+    void _startHideTimer();
+    void _openStripNavigation();
+    void _closeStripNavigation();
+    void _stripMove(int delta);
+    void _stripActivate();
+    void _startStripIdleTimer();
     void setControlsVisible(bool visible);
     void setStripCursor(int cursor);
     void pokeControls();

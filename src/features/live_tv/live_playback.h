@@ -58,7 +58,6 @@ public:
     int status() const { return m_status; }
     QString reconnectText() const { return m_reconnectText; }
     int reconnectAttempts() const { return m_reconnectAttempts; }
-    bool opening() const { return m_opening; }
     QList<EpgEntry> guide() const { return m_guide; }
     QVariantList guideCards() const { return m_guideCards; }
     bool muted() const { return m_muted; }
@@ -70,7 +69,6 @@ public:
     QCoro::Task<> switchTo(LiveChannel c);
     QCoro::Task<> _playChannel(LiveChannel c);
     void _retryChannel();
-    QCoro::Task<> _loadShortEpg(qint64 streamId);
     void _setPiPReady(bool ready);
     void dispose();
 
@@ -84,6 +82,7 @@ signals:
     void mutedChanged();
 
 private:
+    QCoro::Task<> _loadShortEpg(qint64 streamId);
     void start(QCoro::Task<> &&task);
     void attachEngineListeners();
     void setStatusFlags(bool buffering, bool reconnecting, bool offline, int attempt);
