@@ -119,9 +119,46 @@ private slots:
         }
     }
 
-    // Both portals naming the same server probe it once; a dead first server falls through to the next.
+    // A first server that never answers the probe and a second that accepts: the second is stored.
+    void deadFirstServerFallsThrough()
+    {
+        FakeProvider dead, alive;
+        QVERIFY(dead.start());
+        QVERIFY(alive.start());
+        dead.setOverride(QString(), {.stallAfterBytes = 0});
+        DesktopPortal portal(DesktopPortal::Addresses{dead.baseUrl(), alive.baseUrl()},
+                             DesktopPortal::Limits{.connect = std::chrono::milliseconds(2000),
+                                                   .receive = std::chrono::milliseconds(800)});
+        AuthFixture f;
+        LoginModel *login = nullptr;
+        f.navigator.registerScreen(QStringLiteral("login"), [&] {
+            auto m = std::make_unique<LoginModel>(portal, f.storage);
+            login = m.get();
+            return m;
+        });
+        QVERIFY(f.showWindow());
+        f.navigator.pushNamed(QStringLiteral("login"));
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("usernameField"));
+        f.ui.type(alive.username());
+        QTest::keyClick(f.ui.window(), Qt::Key_Return);
+        f.ui.type(alive.password());
+        QTest::keyClick(f.ui.window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(f.currentName(), QStringLiteral("standIn:preloading"), 20000);
+        QCOMPARE(f.storage.getCredentials().value(QStringLiteral("server")), alive.baseUrl());
+        QCOMPARE(dead.requestCount(QString()), 1);
+        QCOMPARE(alive.requestCount(QString()), 1);
+    }
+
+    // Without its pictures the screen shows the plain background and the drawn logo instead.
+    void missingPictures_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("pictures") << false;
+        QTest::newRow("no pictures") << true;
+    }
     void missingPictures()
     {
+        QFETCH(bool, missing);
         FakeProvider provider;
         QVERIFY(provider.start());
         DesktopPortal portal(DesktopPortal::Addresses{provider.baseUrl(), provider.baseUrl()});
@@ -130,9 +167,16 @@ private slots:
         QVERIFY(f.showWindow());
         f.navigator.pushNamed(QStringLiteral("login"));
         QTRY_VERIFY(f.currentView());
-        f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
-        QTest::qWait(300);
-        f.ui.screenshot(QStringLiteral("login_no_pictures"));
+        if (missing)
+            f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
+        auto *background = findItem(f.currentView(), QStringLiteral("screenBackground"));
+        auto *fallback = findItem(f.currentView(), QStringLiteral("logoFallback"));
+        QVERIFY(background && fallback);
+        QTRY_COMPARE(background->property("pictureShown").toBool(), !missing);
+        QTRY_COMPARE(fallback->isVisible(), missing);
+        QCOMPARE(background->property("color").value<QColor>(), QColor(Qt::black));
+        if (missing)
+            f.ui.screenshot(QStringLiteral("login_no_pictures"));
     }
 };
 

@@ -81,10 +81,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(statuses(*rig.model), (QList<S>{S::Error, S::Done, S::Done, S::Done, S::Done}), 15000);
         QVERIFY(rig.model->hasError());
         QTRY_COMPARE(rig.f.ui.focusedName(), QStringLiteral("retryButton"));
-        QTest::qWait(300);
         rig.f.ui.screenshot(QStringLiteral("preloading_error"));
         QCOMPARE(rig.f.currentName(), QString()); // stays
-        QTest::qWait(1500); // the slow request ends in the background and fills the cache
+        // The slow request ends in the background and fills the cache.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.xtream->hasCachedList(QStringLiteral("get_live_streams")), 15000);
         rig.provider.resetCounts();
         QTest::keyClick(rig.f.ui.window(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(rig.f.currentName(), QStringLiteral("standIn:home"), 15000);
@@ -120,6 +120,7 @@ private slots:
         QCOMPARE(fresh.safeRead(QStringLiteral("parental_pin")), std::nullopt);
     }
 
+    // Without its pictures the screen shows the plain background and the drawn logo instead.
     void missingPictures()
     {
         Rig rig;
@@ -127,9 +128,16 @@ private slots:
         rig.provider.setOverride(QStringLiteral("get_series"), {.delayMs = 60000});
         rig.open();
         QTRY_VERIFY(rig.f.currentView());
+        auto *background = findItem(rig.f.currentView(), QStringLiteral("screenBackground"));
+        auto *fallback = findItem(rig.f.currentView(), QStringLiteral("logoFallback"));
+        QVERIFY(background && fallback);
+        QTRY_VERIFY(background->property("pictureShown").toBool());
+        QTRY_VERIFY(!fallback->isVisible());
         rig.f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
+        QTRY_VERIFY(!background->property("pictureShown").toBool());
+        QTRY_VERIFY(fallback->isVisible());
+        QCOMPARE(background->property("color").value<QColor>(), QColor(Qt::black));
         QTRY_COMPARE_WITH_TIMEOUT(rig.model->status(2), S::Loading, 15000);
-        QTest::qWait(300);
         rig.f.ui.screenshot(QStringLiteral("preloading_loading_no_pictures"));
         rig.provider.stop();
     }

@@ -89,6 +89,11 @@ void XtreamService::clearCache()
     m_cache.clear();
 }
 
+bool XtreamService::hasCachedList(const QString &action) const
+{
+    return m_cache.contains(credentials().server + QLatin1Char('\n') + action);
+}
+
 QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QUrlQuery extra,
                                                             std::chrono::milliseconds limit)
 {

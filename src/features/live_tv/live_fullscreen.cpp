@@ -57,10 +57,12 @@ void LiveFullscreen::dispose()
     m_stripIdleTimer.stop();
 }
 
+// Logged so that a driver of the binary knows whether its next key or click meets the controls.
 void LiveFullscreen::setControlsVisible(bool visible)
 {
     if (visible == m_controlsVisible)
         return;
+    qCInfo(lcIptvUi).noquote() << (visible ? QStringLiteral("controls shown") : QStringLiteral("controls hidden"));
     m_controlsVisible = visible;
     emit controlsVisibleChanged();
 }
@@ -230,6 +232,7 @@ void LiveFullscreen::_openStripNavigation()
         return;
     setStripCursor(std::max(0, selectedStripIndex()));
     m_stripOpen = true;
+    qCInfo(lcIptvUi).noquote() << QStringLiteral("_openStripNavigation: cursor=") + QString::number(m_stripCursor);
     emit stripOpenChanged();
     setControlsVisible(true);
     _startStripIdleTimer();
@@ -246,6 +249,7 @@ void LiveFullscreen::_closeStripNavigation()
         return;
     m_stripIdleTimer.stop();
     m_stripOpen = false;
+    qCInfo(lcIptvUi).noquote() << QStringLiteral("_closeStripNavigation");
     emit stripOpenChanged();
 }
 
