@@ -122,6 +122,14 @@ struct Fixture
         return *section;
     }
 
+    // Every stream answers 404 and the engine reopens quickly, with this retry limit as stored.
+    void refuseStreams(const QString &reconnectAttempts)
+    {
+        player.context.backendTimings.reopenDelay = std::chrono::milliseconds(100);
+        player.settings.writeSetting(QStringLiteral("reconnect_attempts"), reconnectAttempts);
+        provider.setOverride(QStringLiteral("/live/"), {.status = 404});
+    }
+
     LiveChannelBrowser &browser() const { return *section->browser(); }
     LivePlayback &playback() const { return *section->playback(); }
     LiveFullscreen &full() const { return *section->fullscreen(); }

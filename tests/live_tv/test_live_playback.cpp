@@ -207,9 +207,7 @@ private slots:
         QFETCH(int, key);
         Fixture f;
         QVERIFY(f.start());
-        f.player.context.backendTimings.reopenDelay = std::chrono::milliseconds(100);
-        f.player.settings.writeSetting(QStringLiteral("reconnect_attempts"), QStringLiteral("1"));
-        f.provider.setOverride(QStringLiteral("/live/"), {.status = 404});
+        f.refuseStreams(QStringLiteral("1"));
         f.open();
         auto &p = f.playback();
         select(f, 101);
@@ -234,9 +232,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.start());
-        f.player.context.backendTimings.reopenDelay = std::chrono::milliseconds(100);
-        f.player.settings.writeSetting(QStringLiteral("reconnect_attempts"), QStringLiteral("abc"));
-        f.provider.setOverride(QStringLiteral("/live/"), {.status = 404});
+        f.refuseStreams(QStringLiteral("abc"));
         f.open();
         auto &p = f.playback();
         QCOMPARE(p.reconnectAttempts(), 3);

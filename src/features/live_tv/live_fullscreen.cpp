@@ -11,13 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-QString boolText(bool b)
-{
-    return b ? QStringLiteral("true") : QStringLiteral("false");
-}
-} // namespace
-
 LiveFullscreen::LiveFullscreen(LiveChannelBrowser &browser, LivePlayback &playback, AppWindow &window,
                                LiveTvTimings timings, QObject *parent)
     : QObject(parent),
@@ -86,10 +79,9 @@ int LiveFullscreen::selectedStripIndex() const
 void LiveFullscreen::_enterFullscreen()
 {
     const auto selected = m_playback.selectedChannel();
-    qCInfo(lcIptvUi).noquote() << QStringLiteral("_enterFullscreen called | selected=")
-                                      + (selected ? QString::number(selected->stream_id) : QStringLiteral("null"))
-                                      + QStringLiteral(" | mounted=") + boolText(m_alive)
-                                      + QStringLiteral(" | alreadyInFullscreen=") + boolText(m_active);
+    qCInfo(lcIptvUi).noquote() << QStringLiteral("_enterFullscreen called | selected=") + logText(selected)
+                                      + QStringLiteral(" | mounted=") + logText(m_alive)
+                                      + QStringLiteral(" | alreadyInFullscreen=") + logText(m_active);
     if (!selected) {
         qCInfo(lcIptvUi).noquote() << QStringLiteral("_enterFullscreen: bailed, no channel selected");
         return;

@@ -13,13 +13,6 @@
 Q_LOGGING_CATEGORY(lcIptvUi, "IPTV-UI")
 Q_LOGGING_CATEGORY(lcIptvProxy, "IPTV-PROXY")
 
-namespace {
-QString boolText(bool b)
-{
-    return b ? QStringLiteral("true") : QStringLiteral("false");
-}
-} // namespace
-
 LiveTvSection::LiveTvSection(LiveTvServices services, LiveTvShellHooks hooks, LiveTvTimings timings, QObject *parent)
     : ScreenModel(QUrl(QStringLiteral("qrc:/Velkaran/Features/LiveTv/LiveTvScreen.qml")), parent),
       m_s(services),
@@ -140,12 +133,11 @@ void LiveTvSection::fullscreenChanged()
 
 QCoro::Task<> LiveTvSection::_selectChannel(LiveChannel c)
 {
-    const auto current = m_playback->selectedChannel();
     qCInfo(lcIptvUi).noquote() << QStringLiteral("_selectChannel: ") + c.name + QStringLiteral(" sid=")
                                       + QString::number(c.stream_id) + QStringLiteral(" | current=")
-                                      + (current ? QString::number(current->stream_id) : QStringLiteral("null"))
-                                      + QStringLiteral(" | isTV=") + boolText(m_s.deviceInfo.isTV())
-                                      + QStringLiteral(" | isInFullscreen=") + boolText(m_fullscreen->active());
+                                      + logText(m_playback->selectedChannel()) + QStringLiteral(" | isTV=")
+                                      + logText(m_s.deviceInfo.isTV()) + QStringLiteral(" | isInFullscreen=")
+                                      + logText(m_fullscreen->active());
     if (m_playback->isSelected(c.stream_id)) {
         qCInfo(lcIptvUi).noquote() << QStringLiteral("_selectChannel: same-channel re-tap on TV — entering fullscreen");
         m_fullscreen->_enterFullscreen();

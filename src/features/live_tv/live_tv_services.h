@@ -1,9 +1,12 @@
 #pragma once
 
+#include "api/records.h"
+
 #include <QLoggingCategory>
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class AppWindow;
 class Clock;
@@ -19,6 +22,17 @@ class XtreamService;
 
 Q_DECLARE_LOGGING_CATEGORY(lcIptvUi)
 Q_DECLARE_LOGGING_CATEGORY(lcIptvProxy)
+
+// How the diagnostic log writes a flag, and a channel that may be absent.
+inline QString logText(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+inline QString logText(const std::optional<LiveChannel> &c)
+{
+    return c ? QString::number(c->stream_id) : QStringLiteral("null");
+}
 
 // The section's timers; tests run them in milliseconds.
 struct LiveTvTimings
