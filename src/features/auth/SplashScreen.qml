@@ -13,7 +13,7 @@ Item {
     ScreenBackground {
         anchors.fill: parent
         source: screen.assetRoot + "bg.png"
-        fallback: "#0A0A14"
+        fallback: Theme.splashBackdrop
     }
 
     Column {
@@ -48,7 +48,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: logo.status !== Image.Ready
                 text: "Velkaran Player"
-                color: "white"
+                color: Theme.white
                 font.family: Theme.fontFamily
                 font.pixelSize: 28
                 font.bold: true
@@ -60,7 +60,7 @@ Item {
             height: 3
             radius: 1.5
             anchors.horizontalCenter: parent.horizontalCenter
-            color: Qt.rgba(1, 1, 1, 0.12)
+            color: Theme.alpha(Theme.white, 0.12)
             Rectangle {
                 width: parent.width * screen.model.progress
                 height: parent.height
@@ -79,7 +79,7 @@ Item {
                 objectName: "statusText"
                 anchors.centerIn: parent
                 text: screen.model.statusText
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.alpha(Theme.white, 0.6)
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 Behavior on text {

@@ -51,8 +51,8 @@ FocusScope {
         Rectangle {
             anchors.fill: parent
             radius: 10
-            color: row.moving ? Qt.rgba(1, 0.757, 0.027, 0.18)
-                              : (row.selected ? Qt.rgba(0.898, 0.035, 0.078, 0.16) : "transparent")
+            color: row.moving ? Theme.alpha(Theme.amber, 0.18)
+                              : (row.selected ? Theme.alpha(Theme.primary, 0.16) : "transparent")
             border.width: row.moving ? 2 : (row.selected ? 1 : 0)
             border.color: row.moving ? Theme.amber : Theme.primary
         }
@@ -88,7 +88,7 @@ FocusScope {
             elide: Text.ElideRight
             maximumLineCount: 1
             wrapMode: Text.NoWrap
-            color: row.selected ? Theme.primary : "#FFFFFF"
+            color: row.selected ? Theme.primary : Theme.white
             font.family: Theme.fontFamily
             font.pixelSize: Math.max(12, row.rowHeight * 0.26)
             font.bold: row.selected

@@ -22,7 +22,7 @@ Item {
         anchors.fill: parent
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.85) }
+            GradientStop { position: 1; color: Theme.alpha(Theme.black, 0.85) }
         }
     }
     ListView {
@@ -59,7 +59,7 @@ Item {
                 height: parent.height - 12
                 anchors.verticalCenter: parent.verticalCenter
                 radius: 8
-                color: cell.selected ? Qt.rgba(0.898, 0.035, 0.078, 0.25) : Qt.rgba(1, 1, 1, 0.06)
+                color: cell.selected ? Theme.alpha(Theme.primary, 0.25) : Theme.alpha(Theme.white, 0.06)
                 border.width: cell.underCursor ? 3 : (cell.selected ? 1.5 : 0)
                 border.color: Theme.primary
                 Column {
@@ -72,7 +72,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        color: "#FFFFFF"
+                        color: Theme.white
                         font.family: Theme.fontFamily
                         font.pointSize: 10
                     }

@@ -64,8 +64,8 @@ FocusScope {
             }
         }
 
-        Rectangle { anchors.fill: parent; color: "#111111" }
-        Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: "#222222" }
+        Rectangle { anchors.fill: parent; color: Theme.sidebar }
+        Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.sidebarDivider }
 
         Column {
             id: top
@@ -91,7 +91,7 @@ FocusScope {
                         text: root.browser.headerTitle
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        color: "#FFFFFF"
+                        color: Theme.white
                         font.family: Theme.fontFamily
                         font.bold: true
                         font.pixelSize: header.height * 0.36
@@ -123,15 +123,16 @@ FocusScope {
                 text: root.browser.searchFieldText
                 placeholderText: "Pesquisar canal...  (Ctrl+F)"
                 placeholderTextColor: Theme.fieldLabel
-                color: "#FFFFFF"
+                color: Theme.white
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
                 leftPadding: 40
                 selectByMouse: true
                 selectionColor: Theme.primary
                 onTextEdited: root.browser.searchEdited(text)
-                onAccepted: root.browser.searchSubmitted()
                 onActiveFocusChanged: root.browser.setSearchFocused(activeFocus)
+                KeyActions.context: KeyMap.TextField
+                KeyActions.onActivated: root.browser.searchSubmitted()
                 Keys.onPressed: (event) => {
                     if (root.browser.searchFieldKey(event.key, event.modifiers) === LiveChannelBrowser.FocusList) {
                         root.shownList.forceActiveFocus()
@@ -158,7 +159,7 @@ FocusScope {
                 width: parent.width
                 height: visible ? 36 : 0
                 radius: 8
-                color: Qt.rgba(1, 0.757, 0.027, 0.12)
+                color: Theme.alpha(Theme.amber, 0.12)
                 border.color: Theme.amber
                 border.width: 1
                 Row {
@@ -253,7 +254,7 @@ FocusScope {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Selecciona um canal"
-                color: "#FFFFFF"
+                color: Theme.white
                 font.family: Theme.fontFamily
                 font.pixelSize: 22
                 font.bold: true
@@ -319,7 +320,7 @@ FocusScope {
             height: 34
             width: badgeRow.implicitWidth + 20
             radius: 17
-            color: Qt.rgba(0, 0, 0, 0.6)
+            color: Theme.alpha(Theme.black, 0.6)
             Row {
                 id: badgeRow
                 anchors.centerIn: parent
@@ -327,7 +328,7 @@ FocusScope {
                 Icon { name: "tv"; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: root.playback.selectedName
-                    color: "#FFFFFF"
+                    color: Theme.white
                     font.family: Theme.fontFamily
                     font.bold: true
                     font.pixelSize: 14
@@ -361,7 +362,7 @@ FocusScope {
             width: Math.min(parent.width * 0.8, toastText.implicitWidth + 48)
             height: toastText.implicitHeight + 24
             radius: 12
-            color: Qt.rgba(0, 0, 0, 0.75)
+            color: Theme.alpha(Theme.black, 0.75)
             border.color: Theme.primary
             border.width: 2
             Text {
@@ -370,7 +371,7 @@ FocusScope {
                 width: Math.min(implicitWidth, parent.parent.width * 0.8 - 48)
                 elide: Text.ElideRight
                 text: root.full.zapToast
-                color: "#FFFFFF"
+                color: Theme.white
                 font.family: Theme.fontFamily
                 font.bold: true
                 font.pixelSize: 28
@@ -385,7 +386,7 @@ FocusScope {
             Rectangle {
                 anchors.fill: parent
                 gradient: Gradient {
-                    GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.8) }
+                    GradientStop { position: 0; color: Theme.alpha(Theme.black, 0.8) }
                     GradientStop { position: 1; color: "transparent" }
                 }
             }
@@ -400,7 +401,7 @@ FocusScope {
                 text: root.playback.selectedName
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: "#FFFFFF"
+                color: Theme.white
                 font.family: Theme.fontFamily
                 font.bold: true
                 font.pixelSize: 20
@@ -418,10 +419,10 @@ FocusScope {
             visible: root.full.controlsVisible && !root.full.stripOpen
             anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
             spacing: 4
-            Icon { name: "arrow_forward"; size: 18; color: "#DDDDDD"; anchors.verticalCenter: parent.verticalCenter }
+            Icon { name: "arrow_forward"; size: 18; color: Theme.hintText; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: "Lista de canais"
-                color: "#DDDDDD"
+                color: Theme.hintText
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 anchors.verticalCenter: parent.verticalCenter

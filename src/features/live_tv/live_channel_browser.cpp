@@ -6,7 +6,7 @@
 #include "data/favorites_service.h"
 #include "data/pin_dialog_host.h"
 #include "live/channel_search.h"
-#include "platform/input_map.h"
+#include "key_map.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -484,21 +484,21 @@ bool LiveChannelBrowser::channelKey(int row, int key, int modifiers, bool releas
 {
     if (release)
         return false;
-    const InputAction action = actionForKey(key, Qt::KeyboardModifiers(modifiers));
+    const KeyMap::Action action = KeyMap::action(key, Qt::KeyboardModifiers(modifiers), KeyMap::Context::Tile);
     if (m_reorder) {
         switch (action) {
-        case InputAction::Up: _moveReorder(-1); return true;
-        case InputAction::Down: _moveReorder(+1); return true;
-        case InputAction::Back:
-        case InputAction::Left: _cancelReorder(); return true;
+        case KeyMap::Action::Up: _moveReorder(-1); return true;
+        case KeyMap::Action::Down: _moveReorder(+1); return true;
+        case KeyMap::Action::Back:
+        case KeyMap::Action::Left: _cancelReorder(); return true;
         default: return false;
         }
     }
-    if (key == Qt::Key_F && !(modifiers & Qt::ControlModifier)) {
+    if (action == KeyMap::Action::Favourite) {
         toggleFavoriteAt(row);
         return true;
     }
-    if (action == InputAction::Left) {
+    if (action == KeyMap::Action::Left) {
         backToCategories();
         return true;
     }
@@ -507,12 +507,13 @@ bool LiveChannelBrowser::channelKey(int row, int key, int modifiers, bool releas
 
 int LiveChannelBrowser::sidebarKey(int key, int modifiers) const
 {
-    return key == Qt::Key_F && (modifiers & Qt::ControlModifier) ? FocusSearch : NoAction;
+    return KeyMap::action(key, Qt::KeyboardModifiers(modifiers)) == KeyMap::Action::Search ? FocusSearch : NoAction;
 }
 
+// Asked as a control, not as a text field: a one-line field has no use for Down, which leads to the list.
 int LiveChannelBrowser::searchFieldKey(int key, int modifiers) const
 {
-    return actionForKey(key, Qt::KeyboardModifiers(modifiers)) == InputAction::Down ? FocusList : NoAction;
+    return KeyMap::action(key, Qt::KeyboardModifiers(modifiers)) == KeyMap::Action::Down ? FocusList : NoAction;
 }
 
 void LiveChannelBrowser::toggleFavoriteAt(int row)

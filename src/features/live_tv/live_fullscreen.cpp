@@ -4,7 +4,7 @@
 #include "live_list_models.h"
 #include "live_playback.h"
 
-#include "platform/input_map.h"
+#include "key_map.h"
 #include "window/app_window.h"
 
 #include <QPointer>
@@ -154,31 +154,31 @@ bool LiveFullscreen::key(int key)
 {
     if (!m_active)
         return false;
-    const InputAction action = actionForKey(key);
+    const KeyMap::Action action = KeyMap::action(key);
     if (m_stripOpen) {
         switch (action) {
-        case InputAction::Left: _stripMove(-1); break;
-        case InputAction::Right: _stripMove(+1); break;
-        case InputAction::Activate: _stripActivate(); break;
-        case InputAction::Back:
-        case InputAction::Up:
-        case InputAction::Down: _closeStripNavigation(); break;
+        case KeyMap::Action::Left: _stripMove(-1); break;
+        case KeyMap::Action::Right: _stripMove(+1); break;
+        case KeyMap::Action::Activate: _stripActivate(); break;
+        case KeyMap::Action::Back:
+        case KeyMap::Action::Up:
+        case KeyMap::Action::Down: _closeStripNavigation(); break;
         default: break;
         }
         return true;
     }
     switch (action) {
-    case InputAction::Back: _exitFullscreen(); break;
-    case InputAction::Activate:
+    case KeyMap::Action::Back: _exitFullscreen(); break;
+    case KeyMap::Action::Activate:
         // The retry button cannot take the focus from the layout; OK stands in for it.
         if (m_playback.status() == LivePlayback::Offline)
             m_playback._retryChannel();
         else
             _toggleControls();
         break;
-    case InputAction::Up: _zapToNeighbour(-1); break;
-    case InputAction::Down: _zapToNeighbour(+1); break;
-    case InputAction::Right: _openStripNavigation(); break;
+    case KeyMap::Action::Up: _zapToNeighbour(-1); break;
+    case KeyMap::Action::Down: _zapToNeighbour(+1); break;
+    case KeyMap::Action::Right: _openStripNavigation(); break;
     default: pokeControls(); break;
     }
     return true;
