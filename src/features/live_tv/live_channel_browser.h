@@ -1,8 +1,9 @@
 #pragma once
 
-#include "api/records.h"
 #include "live_catalogue.h"
 #include "live_list_models.h"
+
+#include "api/records.h"
 #include "data/parental_service.h"
 
 #include <QCoro/QCoroTask>

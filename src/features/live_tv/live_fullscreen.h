@@ -1,8 +1,9 @@
 #pragma once
 
-#include "api/records.h"
 #include "live_list_models.h"
 #include "live_tv_services.h"
+
+#include "api/records.h"
 
 #include <QObject>
 #include <QTimer>
