@@ -123,9 +123,7 @@ private slots:
         const QString storePath = home.filePath(QStringLiteral("data/velkaran/velkaran.store"));
         QVERIFY(QDir().mkpath(QFileInfo(storePath).absolutePath()));
         {
-            StoreKeyOptions options;
-            options.useKeychain = false;
-            const StoreKey key = obtainStoreKey(storePath, options);
+            const StoreKey key = obtainStoreKey(storePath, nullptr);
             EncryptedFileStore store(storePath, key.key, key.source);
             store.write(QStringLiteral("s_url"), provider.baseUrl());
             store.write(QStringLiteral("s_usr"), provider.username());

@@ -6,6 +6,8 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <stdexcept>
+
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
 
@@ -42,7 +44,7 @@ class TestPreloading : public QObject
             provider.storeLine(f.storage);
             xtream = std::make_unique<XtreamService>(f.storage, clock);
             f.navigator.registerScreen(QStringLiteral("preloading"), [this, timings] {
-                auto m = std::make_unique<PreloadingModel>(*xtream, f.storage, timings);
+                auto m = std::make_unique<PreloadingModel>(*xtream, f.storage, f.errors, timings);
                 model = m.get();
                 return m;
             });
@@ -91,6 +93,21 @@ private slots:
         QCOMPARE(rig.provider.requestCount(QStringLiteral("get_live_streams")), 0);
     }
 
+    // Something throwing inside the loading run (here the home shell failing to build) is reported to
+    // the platform-error handler and leaves the screen with its retry button, not stuck.
+    void failureInsideTheRunShowsRetry()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.f.navigator.registerScreen(QStringLiteral("home"), []() -> std::unique_ptr<ScreenModel> {
+            throw std::runtime_error("home shell failed to build");
+        });
+        rig.open();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.model && rig.model->hasError(), 15000);
+        QVERIFY(rig.f.logged(QStringLiteral("PlatformError|home shell failed to build")));
+        QTRY_VERIFY(rig.f.ui.find(QStringLiteral("retryButton"))->isVisible());
+    }
+
     void unreachableServer()
     {
         Rig rig;
@@ -102,22 +119,38 @@ private slots:
         QVERIFY(rig.f.ui.find(QStringLiteral("retryButton"))->isVisible());
     }
 
-    // A rejected stored line empties the whole store and returns to the login.
-    void rejectedLine()
+    // A rejected stored line (often an expired subscription) returns to the login having forgotten the
+    // sign-in only: the user's data, the parental PIN and the settings wait for the next sign-in.
+    void rejectedLineKeepsTheUsersData()
     {
         Rig rig;
         QVERIFY(rig.start());
-        rig.f.secure.safeWrite(QStringLiteral("velkaran_favorites"), QStringLiteral("[1,2]"));
-        rig.f.secure.safeWrite(QStringLiteral("parental_pin"), QStringLiteral("1234"));
+        const QMap<QString, QString> userData{{"velkaran_favorites", "[1,2]"},
+                                              {"velkaran_watch_history", R"([{"id":"7","positionSeconds":60}])"},
+                                              {"velkaran_following", "[30]"},
+                                              {"parental_pin", "1234"},
+                                              {"kid_excluded_ids", R"(["9"])"}};
+        for (auto it = userData.begin(); it != userData.end(); ++it)
+            rig.f.secure.safeWrite(it.key(), it.value());
+        const QMap<QString, QString> settings{{"kid_mode", "true"}, {"parental_control", "true"}, {"reconnect_attempts", "5"}};
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            rig.f.storage.writeSetting(it.key(), it.value());
         rig.provider.setCredentials(QStringLiteral("someone"), QStringLiteral("else"));
         rig.open();
         QTRY_COMPARE_WITH_TIMEOUT(rig.f.currentName(), QStringLiteral("standIn:login"), 15000);
-        QVERIFY(!rig.f.storage.isActivated());
-        QCOMPARE(rig.f.storage.getCredentials().value(QStringLiteral("username")), QString());
-        rig.f.store.reopen();
-        SecureStorageHelper fresh(*rig.f.store.storage);
-        QCOMPARE(fresh.safeRead(QStringLiteral("velkaran_favorites")), std::nullopt);
-        QCOMPARE(fresh.safeRead(QStringLiteral("parental_pin")), std::nullopt);
+        QVERIFY(!rig.f.storage.isActivated().value);
+        QCOMPARE(rig.f.storage.getCredentials().value.value(QStringLiteral("username")), QString());
+
+        rig.f.store.reopen(); // the next start
+        StorageService nextSettings(*rig.f.store.storage);
+        SecureStorageHelper nextData(*rig.f.store.storage);
+        QVERIFY(!nextSettings.isActivated().value);
+        for (const char *key : {"s_url", "s_usr", "s_pwd", "activated"})
+            QCOMPARE(rig.f.store.file->read(QLatin1String(key)), std::nullopt);
+        for (auto it = userData.begin(); it != userData.end(); ++it)
+            QCOMPARE(nextData.safeRead(it.key()).value, std::optional<QString>(it.value()));
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            QCOMPARE(nextSettings.readSetting(it.key()).value, std::optional<QString>(it.value()));
     }
 
     // Without its pictures the screen shows the plain background and the drawn logo instead.

@@ -4,6 +4,7 @@
 #include "preloading_model.h"
 
 class DesktopPortal;
+class ErrorHandlers;
 class LatencyService;
 class ScreenNavigator;
 class SecureStorageHelper;
@@ -20,6 +21,7 @@ struct AuthServices
     StartupLog &startupLog;
     DesktopPortal &portal;
     XtreamService &xtream;
+    ErrorHandlers &errors;
     SplashTimings splash = SplashTimings();
     PreloadingTimings preloading = PreloadingTimings();
 };

@@ -116,6 +116,8 @@ Item {
                     preventStealing: true
                     onPressed: (mouse) => chromeModel.sliderAt(mouse.x)
                     onPositionChanged: (mouse) => { if (pressed) chromeModel.sliderAt(mouse.x) }
+                    onReleased: chromeModel.sliderReleased()
+                    onCanceled: chromeModel.sliderReleased()
                 }
             }
         }
