@@ -7,6 +7,7 @@
 
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -50,11 +51,17 @@ struct ListAction<SeriesStream>
 
 // Runs a decoder in place for small bodies and on the thread pool for big ones.
 template<typename Fn>
-auto decodeBody(const HttpFetch::Result &response, qint64 threshold, Fn fn) -> QCoro::Task<decltype(fn())>
+auto decodeBody(const HttpFetch::Result &response, qint64 threshold, std::shared_ptr<std::atomic<QThread *>> where,
+                Fn fn) -> QCoro::Task<decltype(fn())>
 {
-    if (std::max(response.declaredLength, qint64(response.body.size())) < threshold)
+    if (std::max(response.declaredLength, qint64(response.body.size())) < threshold) {
+        where->store(QThread::currentThread());
         co_return fn();
-    auto future = QtConcurrent::run(std::move(fn));
+    }
+    auto future = QtConcurrent::run([where, fn = std::move(fn)] {
+        where->store(QThread::currentThread());
+        return fn();
+    });
     auto value = co_await future;
     co_return value;
 }
@@ -135,7 +142,7 @@ QCoro::Task<QList<Record>> XtreamService::fetchWithCache(QString action)
 
     std::optional<QList<Record>> decoded;
     if (response.json && !response.body.trimmed().isEmpty()) {
-        auto pending4 = decodeBody(response, m_limits.offThreadDecodeBytes,
+        auto pending4 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                       [body = response.body] { return XtreamDecode::list<Record>(body); });
         decoded = co_await std::move(pending4);
         if (!self || !decoded)
@@ -187,7 +194,7 @@ QCoro::Task<SeriesDetail> XtreamService::getSeriesDetail(qint64 seriesId)
     HttpFetch::Result response = co_await std::move(pending5);
     if (!self || !response.ok || !response.json)
         co_return SeriesDetail::empty();
-    auto pending6 = decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto pending6 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                             [body = response.body] { return XtreamDecode::seriesDetail(body); });
     const auto detail = co_await std::move(pending6);
     co_return detail.value_or(SeriesDetail::empty());
@@ -203,7 +210,7 @@ QCoro::Task<std::optional<VodInfo>> XtreamService::getVodInfo(qint64 vodId)
     HttpFetch::Result response = co_await std::move(pending7);
     if (!self || !response.ok || !response.json)
         co_return std::nullopt;
-    auto pending8 = decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto pending8 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                   [body = response.body] { return XtreamDecode::vodInfo(body); });
     co_return co_await std::move(pending8);
 }
@@ -218,7 +225,7 @@ QCoro::Task<std::optional<AccountInfo>> XtreamService::getAccountInfo()
     HttpFetch::Result response = co_await std::move(pending9);
     if (!self || !response.ok || !response.json)
         co_return std::nullopt;
-    auto pending10 = decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto pending10 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                              [body = response.body] { return XtreamDecode::account(body); });
     const auto account = co_await std::move(pending10);
     if (!account.userInfoObject)
@@ -242,7 +249,7 @@ QCoro::Task<CredentialsCheck> XtreamService::validateCredentials()
     HttpFetch::Result response = co_await std::move(pending11);
     if (!self || !response.ok || !response.json)
         co_return CredentialsCheck::networkError;
-    auto pending12 = decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto pending12 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                              [body = response.body] { return XtreamDecode::account(body); });
     const auto account = co_await std::move(pending12);
     if (!account.userInfoObject)
@@ -264,7 +271,7 @@ QCoro::Task<QList<EpgEntry>> XtreamService::epgRequest(XtreamCredentials line, Q
     if (!self || !response.ok || !response.json)
         co_return {};
     const QDateTime now = m_clock.now();
-    auto pending14 = decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto pending14 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                          [body = response.body, now] { return XtreamDecode::epg(body, now); });
     const auto epg = co_await std::move(pending14);
     if (!self || !epg.valid || !epg.isObject || epg.failed)
@@ -299,7 +306,7 @@ QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId)
         if (!self || !response.ok || !response.json)
             co_return {};
         const QDateTime now = m_clock.now();
-        auto pending17 = decodeBody(response, m_limits.offThreadDecodeBytes,
+        auto pending17 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                              [body = response.body, now] { return XtreamDecode::epg(body, now); });
         const auto epg = co_await std::move(pending17);
         if (!self || !epg.valid || epg.failed)
