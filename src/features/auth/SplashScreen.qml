@@ -139,7 +139,7 @@ FocusScope {
                 }
                 background: Rectangle {
                     radius: 8
-                    color: retry.activeFocus ? Qt.rgba(0.482, 0.408, 0.933, 0.15) : "transparent"
+                    color: retry.activeFocus ? Theme.alpha(Theme.brand, 0.15) : "transparent"
                     border.width: retry.activeFocus ? 1.5 : 0
                     border.color: Theme.brand
                     opacity: retry.enabled ? 1 : 0.5
