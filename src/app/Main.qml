@@ -16,9 +16,9 @@ Window {
     width: 1280
     height: 720
     title: app.title
-    color: app.theme.background
+    color: Theme.background
 
-    Behavior on color { ColorAnimation { duration: root.app.theme.animationMs } }
+    Behavior on color { ColorAnimation { duration: Theme.animationMs } }
 
     Item {
         id: content

@@ -1,4 +1,3 @@
-#include "activation_keys.h"
 #include "app_context.h"
 #include "guarded_application.h"
 #include "log/error_handlers.h"
@@ -34,8 +33,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::kAppVersion));
     std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setFont(QFont(QStringLiteral("Roboto")));
-    ActivationKeys activationKeys;
-    application.installEventFilter(&activationKeys);
 
     const QString dataFolder = AppContext::defaultDataFolder();
     AppContext context(dataFolder, AppStorage::openDefault());

@@ -1,27 +1,23 @@
 #pragma once
 
 #include <QObject>
-#include <QVariantMap>
 
 #include <functional>
 
 class StartupLog;
 class AppWindow;
 
-// The root application object: title, theme, and the global key bindings that fire when nothing on
-// screen consumed the key (F11 and Control+Meta+F toggle full screen, Escape asks the navigator's top
-// screen to close).
+// The root application object: title and the global key bindings that fire when nothing on screen
+// consumed the key (full screen toggle, and back: ask the navigator's top screen to close).
 class VelkaranApp : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QVariantMap theme READ theme CONSTANT)
 
 public:
     VelkaranApp(StartupLog &log, AppWindow &window, QObject *parent = nullptr);
 
     QString title() const { return QStringLiteral("Velkaran Player"); }
-    QVariantMap theme() const;
 
     // What Escape and the mini player's close do: pop the top screen if it allows. Set by the navigator.
     void setBackAction(std::function<void()> back) { m_back = std::move(back); }

@@ -1,5 +1,6 @@
 import QtQuick
 import Velkaran.Player
+import Velkaran.Ui
 
 // A movie or episode engine's picture in a black box.
 Rectangle {
@@ -7,7 +8,7 @@ Rectangle {
     property NativeLivePlayerEngine engine: null
     property string identifier: ""
 
-    color: "black"
+    color: Theme.black
 
     LivePlayerHostView {
         anchors.fill: parent

@@ -1,5 +1,6 @@
 import QtQuick
 import Velkaran.Player
+import Velkaran.Ui
 
 // An engine's picture, letterboxed on black, with the current subtitle line drawn over it.
 Rectangle {
@@ -8,7 +9,7 @@ Rectangle {
     property string identifier: ""
     readonly property MpvVideoController controller: engine ? engine.desktopVideoController : null
 
-    color: "black"
+    color: Theme.black
 
     MpvVideoItem {
         id: video
@@ -27,13 +28,13 @@ Rectangle {
         anchors.bottomMargin: 24
         width: Math.min(subtitle.implicitWidth, root.width - 32)
         height: subtitle.height
-        color: Qt.rgba(0, 0, 0, 170 / 255)
+        color: Theme.alpha(Theme.black, 170 / 255)
 
         Text {
             id: subtitle
             width: Math.min(implicitWidth, root.width - 32)
             text: root.controller ? root.controller.subtitleText : ""
-            color: "white"
+            color: Theme.white
             font.pixelSize: 32
             lineHeight: 1.4
             wrapMode: Text.WordWrap

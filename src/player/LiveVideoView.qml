@@ -1,5 +1,6 @@
 import QtQuick
 import Velkaran.Player
+import Velkaran.Ui
 
 // Live TV and catch-up: black until the proxy knows its backend kind, then the engine's picture keyed
 // on the surface identifier (a different identifier builds a new surface).
@@ -7,7 +8,7 @@ Rectangle {
     id: root
     property LivePlayerEngineProxy proxy: null
 
-    color: "black"
+    color: Theme.black
 
     Repeater {
         model: root.proxy && root.proxy.surfaceId !== "" ? [root.proxy.surfaceId] : []

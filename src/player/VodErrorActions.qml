@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velkaran.Player
+import Velkaran.Ui
 
 // The retry block under a failed title: one button that takes the focus and asks for a retry.
 Item {
@@ -20,8 +21,7 @@ Item {
             text: "Tentar novamente"
             focus: true
             onClicked: root.retry()
-            Keys.onReturnPressed: root.retry()
-            Keys.onEnterPressed: root.retry()
+            KeyActions.onActivated: root.retry()
         }
     }
     Component.onCompleted: retryButton.forceActiveFocus()

@@ -1,5 +1,7 @@
 #include "directional_focus.h"
 
+#include "key_map.h"
+
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -236,15 +238,13 @@ bool DirectionalFocusNavigator::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || !m_window || watched != m_window->contentItem())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
-        return false;
     using DirectionalFocus::Direction;
     Direction direction;
-    switch (key->key()) {
-    case Qt::Key_Up: direction = Direction::Up; break;
-    case Qt::Key_Down: direction = Direction::Down; break;
-    case Qt::Key_Left: direction = Direction::Left; break;
-    case Qt::Key_Right: direction = Direction::Right; break;
+    switch (KeyMap::action(*key)) {
+    case KeyMap::Action::Up: direction = Direction::Up; break;
+    case KeyMap::Action::Down: direction = Direction::Down; break;
+    case KeyMap::Action::Left: direction = Direction::Left; break;
+    case KeyMap::Action::Right: direction = Direction::Right; break;
     default: return false;
     }
     if (move(int(direction))) {

@@ -1,5 +1,7 @@
 #include "tv_card_base.h"
 
+#include "app_theme.h"
+
 #include <QKeyEvent>
 #include <QMetaMethod>
 
@@ -23,7 +25,8 @@ TvCardBase::TvCardBase(QQuickItem *parent) : QQuickItem(parent)
 
 QColor TvCardBase::focusColor() const
 {
-    return m_focusColor.isValid() ? m_focusColor : QColor(QStringLiteral("#F44336"));
+    static const QColor unset = AppTheme().errorRed;
+    return m_focusColor.isValid() ? m_focusColor : unset;
 }
 
 void TvCardBase::setFocusColor(const QColor &color)
@@ -41,10 +44,9 @@ void TvCardBase::componentComplete()
         QMetaObject::invokeMethod(this, [this] { forceActiveFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
-bool TvCardBase::isOwnKey(int key)
+bool TvCardBase::isOwnKey(const QKeyEvent &event) const
 {
-    // Select, Enter (both) and game-pad A; Space is not the tile's key.
-    return key == Qt::Key_Select || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Launch0;
+    return KeyMap::action(event, m_keyContext) == KeyMap::Action::Activate;
 }
 
 bool TvCardBase::hasLongPress() const
@@ -67,7 +69,7 @@ void TvCardBase::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!isOwnKey(event->key()) || event->isAutoRepeat()) {
+    if (!isOwnKey(*event) || event->isAutoRepeat()) {
         event->ignore();
         return;
     }
@@ -85,7 +87,7 @@ void TvCardBase::keyReleaseEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!isOwnKey(event->key()) || event->isAutoRepeat()) {
+    if (!isOwnKey(*event) || event->isAutoRepeat()) {
         event->ignore();
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "key_map.h"
+
 #include <QColor>
 #include <QQuickItem>
 #include <QTimer>
@@ -33,8 +35,8 @@ private:
 };
 
 // The key and pointer rules of the focusable tile; TvCard.qml draws it.
-// OK (Select, Enter, game-pad A) acts on release; held for `longPressMs` it is a long press instead.
-// `onKeyEvent` is consulted first; auto-repeats and every other key are left to the focus system.
+// The activation keys of `keyContext` act on release; held for `longPressMs` they are a long press
+// instead. `onKeyEvent` is consulted first; auto-repeats and every other key are left to the screen.
 class TvCardBase : public QQuickItem
 {
     Q_OBJECT
@@ -43,13 +45,13 @@ class TvCardBase : public QQuickItem
     Q_PROPERTY(bool isSelected MEMBER m_isSelected NOTIFY isSelectedChanged)
     Q_PROPERTY(bool enlargeOnFocus MEMBER m_enlargeOnFocus NOTIFY enlargeOnFocusChanged)
     Q_PROPERTY(qreal borderRadius MEMBER m_borderRadius NOTIFY borderRadiusChanged)
-    // Unset (the default) means red #F44336.
+    // Unset (the default) means the theme's red.
     Q_PROPERTY(QColor focusColor READ focusColor WRITE setFocusColor NOTIFY focusColorChanged)
     Q_PROPERTY(int longPressMs MEMBER m_longPressMs NOTIFY longPressMsChanged)
+    // A tile by default; a control (the kid-mode switch) also answers Space.
+    Q_PROPERTY(KeyMap::Context keyContext MEMBER m_keyContext NOTIFY keyContextChanged)
 
 public:
-    static constexpr int kLongPressMs = 500;
-
     explicit TvCardBase(QQuickItem *parent = nullptr);
 
     QColor focusColor() const;
@@ -70,6 +72,7 @@ signals:
     void borderRadiusChanged();
     void focusColorChanged();
     void longPressMsChanged();
+    void keyContextChanged();
 
 protected:
     void componentComplete() override;
@@ -77,7 +80,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
-    static bool isOwnKey(int key);
+    bool isOwnKey(const QKeyEvent &event) const;
     bool hasLongPress() const;
     bool offerToHandler(QKeyEvent *event, bool release);
 
@@ -89,5 +92,6 @@ private:
     bool m_enlargeOnFocus = false;
     qreal m_borderRadius = 0;
     QColor m_focusColor;
-    int m_longPressMs = kLongPressMs;
+    int m_longPressMs = KeyMap::kLongActivateMs;
+    KeyMap::Context m_keyContext = KeyMap::Context::Tile;
 };

@@ -3,6 +3,7 @@
 
 #include "home_fixture.h"
 
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
@@ -133,6 +134,54 @@ private slots:
         f.ui.screenshot(QStringLiteral("home_exit_dialog"));
         QTest::keyPress(f.ui.window(), Qt::Key_Return);
         QTRY_VERIFY(!f.shellModel().exitDialogVisible());
+    }
+
+    // Each activation key clicks a dialog's button once: a second click would confirm twice.
+    void dialogButtonsClickOncePerKey_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("exit: cancel") << "exitDialog" << "exitCancel";
+        QTest::newRow("exit: quit") << "exitDialog" << "exitQuit";
+        QTest::newRow("kid-mode intro") << "kidModeIntro" << "introOk";
+        QTest::newRow("update: later") << "updateDialog" << "updateSecondary";
+        QTest::newRow("update: now") << "updateDialog" << "updatePrimary";
+        QTest::newRow("PIN: cancel") << "pinDialog" << "pinCancel";
+        QTest::newRow("PIN: confirm") << "pinDialog" << "pinConfirm";
+    }
+
+    void dialogButtonsClickOncePerKey()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, button);
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        provider.setVersion(QStringLiteral("7.3.0"), 730, false);
+        const QList<QPair<int, Qt::KeyboardModifiers>> keys{{Qt::Key_Return, Qt::NoModifier},
+                                                           {Qt::Key_Enter, Qt::KeypadModifier},
+                                                           {Qt::Key_Space, Qt::NoModifier},
+                                                           {Qt::Key_Select, Qt::NoModifier},
+                                                           {Qt::Key_Launch0, Qt::NoModifier}};
+        for (const auto &[key, modifiers] : keys) {
+            const bool update = dialog == QLatin1String("updateDialog");
+            Fixture f(update ? provider.baseUrl() : QStringLiteral("http://127.0.0.1:9"), update ? 50 : 4000);
+            QVERIFY(f.load());
+            if (dialog == QLatin1String("exitDialog"))
+                f.shellModel().handleBackRequest();
+            else if (dialog == QLatin1String("kidModeIntro"))
+                f.shellModel().toggleKidMode();
+            else if (dialog == QLatin1String("pinDialog"))
+                QCoro::connect(f.pin.showPinDialog(QStringLiteral("PIN"), QStringLiteral("PIN")), this, [](bool) {});
+            QTRY_VERIFY(f.ui.find<QObject>(dialog)->property("opened").toBool());
+            auto *target = findItem(f.ui.window()->contentItem(), button);
+            QVERIFY(target);
+            target->forceActiveFocus();
+            QTRY_COMPARE(f.ui.focusedName(), button);
+            QSignalSpy clicks(target, SIGNAL(clicked()));
+            QTest::keyPress(f.ui.window(), Qt::Key(key), modifiers);
+            QTest::keyRelease(f.ui.window(), Qt::Key(key), modifiers);
+            QVERIFY2(clicks.count() == 1, qPrintable(QStringLiteral("key 0x%1: %2 clicks").arg(key, 0, 16).arg(clicks.count())));
+        }
     }
 };
 

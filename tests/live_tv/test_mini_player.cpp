@@ -255,7 +255,6 @@ private slots:
         QCOMPARE(content->width(), 1280.0);
         QCOMPARE(content->height(), 720.0);
         QCOMPARE(content->parentItem()->scale(), 0.5);
-        QTest::qWait(100);
         const QImage image = ui.window()->grabWindow();
         // The red corner of the 1280 x 720 layout lands at the bottom right of the 640 x 360 picture.
         QCOMPARE(image.pixelColor(632, 352).red(), 255);
@@ -270,7 +269,7 @@ private slots:
         auto *model = chrome->property("model").value<MiniChromeModel *>();
         QVERIFY(model);
         model->toggleList();
-        QTest::qWait(300);
+        QTRY_VERIFY(ui.find<QQuickItem>(QStringLiteral("miniChannelList"))->isVisible());
         ui.screenshot(QStringLiteral("mini_frame_list_%1x%2").arg(w).arg(h));
     }
 
@@ -306,7 +305,6 @@ private slots:
         QVERIFY(outline && !outline->isVisible());
         model->toggleOnTop();
         QVERIFY(outline->isVisible());
-        QTest::qWait(100);
         ui.screenshot(QStringLiteral("mini_chrome_pin_off"));
     }
 };

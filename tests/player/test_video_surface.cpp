@@ -19,6 +19,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 
 namespace {
 bool near(const QColor &c, int r, int g, int b)

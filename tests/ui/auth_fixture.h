@@ -4,6 +4,7 @@
 #include "support/temp_store.h"
 #include "ui_harness.h"
 
+#include "log/error_handlers.h"
 #include "log/startup_log.h"
 #include "platform/host_channels.h"
 #include "storage/secure_storage_helper.h"
@@ -22,6 +23,7 @@ struct AuthFixture
     QNetworkAccessManager network;
     HostChannels channels;
     StartupLog log{channels};
+    ErrorHandlers errors{log};
     QStringList logLines; // "tag|msg"
     ScreenNavigator navigator;
     UiHarness ui;

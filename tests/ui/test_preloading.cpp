@@ -7,6 +7,8 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <stdexcept>
+
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
 
@@ -44,7 +46,7 @@ class TestPreloading : public QObject
             provider.storeLine(f.storage);
             xtream = std::make_unique<XtreamService>(f.storage, clock, limits);
             f.navigator.registerScreen(QStringLiteral("preloading"), [this, timings] {
-                auto m = std::make_unique<PreloadingModel>(*xtream, f.storage, timings);
+                auto m = std::make_unique<PreloadingModel>(*xtream, f.storage, f.errors, timings);
                 model = m.get();
                 return m;
             });
@@ -83,14 +85,29 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(statuses(*rig.model), (QList<S>{S::Error, S::Done, S::Done, S::Done, S::Done}), 15000);
         QVERIFY(rig.model->hasError());
         QTRY_COMPARE(rig.f.ui.focusedName(), QStringLiteral("retryButton"));
-        QTest::qWait(300);
         rig.f.ui.screenshot(QStringLiteral("preloading_error"));
         QCOMPARE(rig.f.currentName(), QString()); // stays
-        QTest::qWait(1500); // the slow request ends in the background and fills the cache
+        // The slow request ends in the background and fills the cache.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.xtream->hasCachedList(QStringLiteral("get_live_streams")), 15000);
         rig.provider.resetCounts();
         QTest::keyClick(rig.f.ui.window(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(rig.f.currentName(), QStringLiteral("standIn:home"), 15000);
         QCOMPARE(rig.provider.requestCount(QStringLiteral("get_live_streams")), 0);
+    }
+
+    // Something throwing inside the loading run (here the home shell failing to build) is reported to
+    // the platform-error handler and leaves the screen with its retry button, not stuck.
+    void failureInsideTheRunShowsRetry()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.f.navigator.registerScreen(QStringLiteral("home"), []() -> std::unique_ptr<ScreenModel> {
+            throw std::runtime_error("home shell failed to build");
+        });
+        rig.open();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.model && rig.model->hasError(), 15000);
+        QVERIFY(rig.f.logged(QStringLiteral("PlatformError|home shell failed to build")));
+        QTRY_VERIFY(rig.f.ui.find(QStringLiteral("retryButton"))->isVisible());
     }
 
     // The line check fails: an error status, or a server that drops packets and meets the connect limit.
@@ -120,24 +137,41 @@ private slots:
         QVERIFY(rig.f.ui.find(QStringLiteral("retryButton"))->isVisible());
     }
 
-    // A rejected stored line empties the whole store and returns to the login.
-    void rejectedLine()
+    // A rejected stored line (often an expired subscription) returns to the login having forgotten the
+    // sign-in only: the user's data, the parental PIN and the settings wait for the next sign-in.
+    void rejectedLineKeepsTheUsersData()
     {
         Rig rig;
         QVERIFY(rig.start());
-        rig.f.secure.safeWrite(QStringLiteral("velkaran_favorites"), QStringLiteral("[1,2]"));
-        rig.f.secure.safeWrite(QStringLiteral("parental_pin"), QStringLiteral("1234"));
+        const QMap<QString, QString> userData{{"velkaran_favorites", "[1,2]"},
+                                              {"velkaran_watch_history", R"([{"id":"7","positionSeconds":60}])"},
+                                              {"velkaran_following", "[30]"},
+                                              {"parental_pin", "1234"},
+                                              {"kid_excluded_ids", R"(["9"])"}};
+        for (auto it = userData.begin(); it != userData.end(); ++it)
+            rig.f.secure.safeWrite(it.key(), it.value());
+        const QMap<QString, QString> settings{{"kid_mode", "true"}, {"parental_control", "true"}, {"reconnect_attempts", "5"}};
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            rig.f.storage.writeSetting(it.key(), it.value());
         rig.provider.setCredentials(QStringLiteral("someone"), QStringLiteral("else"));
         rig.open();
         QTRY_COMPARE_WITH_TIMEOUT(rig.f.currentName(), QStringLiteral("standIn:login"), 15000);
-        QVERIFY(!rig.f.storage.isActivated());
-        QCOMPARE(rig.f.storage.getCredentials().value(QStringLiteral("username")), QString());
-        rig.f.store.reopen();
-        SecureStorageHelper fresh(*rig.f.store.storage);
-        QCOMPARE(fresh.safeRead(QStringLiteral("velkaran_favorites")), std::nullopt);
-        QCOMPARE(fresh.safeRead(QStringLiteral("parental_pin")), std::nullopt);
+        QVERIFY(!rig.f.storage.isActivated().value);
+        QCOMPARE(rig.f.storage.getCredentials().value.value(QStringLiteral("username")), QString());
+
+        rig.f.store.reopen(); // the next start
+        StorageService nextSettings(*rig.f.store.storage);
+        SecureStorageHelper nextData(*rig.f.store.storage);
+        QVERIFY(!nextSettings.isActivated().value);
+        for (const char *key : {"s_url", "s_usr", "s_pwd", "activated"})
+            QCOMPARE(rig.f.store.file->read(QLatin1String(key)), std::nullopt);
+        for (auto it = userData.begin(); it != userData.end(); ++it)
+            QCOMPARE(nextData.safeRead(it.key()).value, std::optional<QString>(it.value()));
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            QCOMPARE(nextSettings.readSetting(it.key()).value, std::optional<QString>(it.value()));
     }
 
+    // Without its pictures the screen shows the plain background and the drawn logo instead.
     void missingPictures()
     {
         Rig rig;
@@ -145,9 +179,16 @@ private slots:
         rig.provider.setOverride(QStringLiteral("get_series"), {.delayMs = 60000});
         rig.open();
         QTRY_VERIFY(rig.f.currentView());
+        auto *background = findItem(rig.f.currentView(), QStringLiteral("screenBackground"));
+        auto *fallback = findItem(rig.f.currentView(), QStringLiteral("logoFallback"));
+        QVERIFY(background && fallback);
+        QTRY_VERIFY(background->property("pictureShown").toBool());
+        QTRY_VERIFY(!fallback->isVisible());
         rig.f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
+        QTRY_VERIFY(!background->property("pictureShown").toBool());
+        QTRY_VERIFY(fallback->isVisible());
+        QCOMPARE(background->property("color").value<QColor>(), QColor(Qt::black));
         QTRY_COMPARE_WITH_TIMEOUT(rig.model->status(2), S::Loading, 15000);
-        QTest::qWait(300);
         rig.f.ui.screenshot(QStringLiteral("preloading_loading_no_pictures"));
         rig.provider.stop();
     }

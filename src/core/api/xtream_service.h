@@ -90,6 +90,8 @@ public:
     QCoro::Task<QList<EpgEntry>> getFullEpg(qint64 streamId);
 
     void clearCache();
+    // True when a list of that action for the stored line's server is in the cache (fresh or not).
+    bool hasCachedList(const QString &action) const;
 
     // The stored line ("" for anything absent or unreadable); use it with StreamAddress::*.
     XtreamCredentials credentials() const;

@@ -5,15 +5,15 @@ import Velkaran.Ui
 Rectangle {
     id: badge
     property string text
-    property color tone: "#6B7280"
+    property color tone: Theme.dimText
     property bool offline: false
 
     implicitWidth: row.implicitWidth + 24
     implicitHeight: 30
     radius: height / 2
-    color: Qt.rgba(tone.r, tone.g, tone.b, 0.15)
+    color: Theme.alpha(tone, 0.15)
     border.width: 1
-    border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.6)
+    border.color: Theme.alpha(tone, 0.6)
 
     Row {
         id: row

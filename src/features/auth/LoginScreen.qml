@@ -18,7 +18,7 @@ FocusScope {
     ScreenBackground {
         anchors.fill: parent
         source: screen.assetRoot + "bg.png"
-        fallback: "#000000"
+        fallback: Theme.black
     }
 
     Row {
@@ -45,13 +45,14 @@ FocusScope {
                     source: screen.assetRoot + "Velkaran_logo.png"
                 }
                 Column {
+                    objectName: "logoFallback"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: logo.status !== Image.Ready
                     Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "play_circle_filled"; size: 64; color: Theme.brand }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Velkaran Player"
-                        color: "white"
+                        color: Theme.white
                         font.family: Theme.fontFamily
                         font.pixelSize: 26
                         font.bold: true
@@ -61,7 +62,7 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     topPadding: 8
                     text: "O teu serviço IPTV"
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Theme.alpha(Theme.white, 0.7)
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
                 }
@@ -70,7 +71,7 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     horizontalAlignment: Text.AlignHCenter
                     text: "O teu serviço IPTV\nna tua TV"
-                    color: "white"
+                    color: Theme.white
                     font.family: Theme.fontFamily
                     font.pixelSize: Math.max(12, screen.availableHeight * 0.028)
                     font.weight: Font.Medium
@@ -89,9 +90,9 @@ FocusScope {
                 width: parent.width
                 height: Math.max(form.implicitHeight + 64, screen.availableHeight * 0.75)
                 radius: 20
-                color: Qt.rgba(0.07, 0.07, 0.1, 0.85)
+                color: Theme.loginPanel
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.12)
+                border.color: Theme.alpha(Theme.white, 0.12)
 
                 Column {
                     id: form
@@ -104,7 +105,7 @@ FocusScope {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         text: "Entra com o teu utilizador e password Velkaran."
-                        color: Qt.rgba(1, 1, 1, 0.6)
+                        color: Theme.alpha(Theme.white, 0.6)
                         font.family: Theme.fontFamily
                         font.pixelSize: 14
                     }
@@ -119,8 +120,7 @@ FocusScope {
                         iconName: "person"
                         text: screen.model.username
                         onTextEdited: screen.model.username = text
-                        Keys.onReturnPressed: passwordField.forceActiveFocus()
-                        Keys.onEnterPressed: passwordField.forceActiveFocus()
+                        onSubmitted: passwordField.forceActiveFocus()
                     }
 
                     VTextField {
@@ -134,8 +134,7 @@ FocusScope {
                         passwordCharacter: "•"
                         text: screen.model.password
                         onTextEdited: screen.model.password = text
-                        Keys.onReturnPressed: screen.model.signIn()
-                        Keys.onEnterPressed: screen.model.signIn()
+                        onSubmitted: screen.model.signIn()
                         trailing: Basic.ToolButton {
                             objectName: "eyeButton"
                             anchors.fill: parent
@@ -156,9 +155,9 @@ FocusScope {
                         visible: screen.model.errorText !== ""
                         height: visible ? errorRow.implicitHeight + 20 : 0
                         radius: 10
-                        color: Qt.rgba(0.957, 0.263, 0.212, 0.12)
+                        color: Theme.alpha(Theme.errorRed, 0.12)
                         border.width: 1
-                        border.color: Qt.rgba(0.957, 0.263, 0.212, 0.4)
+                        border.color: Theme.alpha(Theme.errorRed, 0.4)
                         Row {
                             id: errorRow
                             anchors.verticalCenter: parent.verticalCenter

@@ -12,7 +12,7 @@ FocusScope {
     ScreenBackground {
         anchors.fill: parent
         source: screen.assetRoot + "bg.png"
-        fallback: "#000000"
+        fallback: Theme.black
     }
 
     Flickable {
@@ -39,6 +39,7 @@ FocusScope {
                     source: screen.assetRoot + "Velkaran_logo.png"
                 }
                 Icon {
+                    objectName: "logoFallback"
                     anchors.centerIn: parent
                     visible: logo.status !== Image.Ready
                     name: "play_circle_filled"
@@ -51,9 +52,9 @@ FocusScope {
                 width: parent.width
                 height: checklist.implicitHeight + 40
                 radius: 16
-                color: Qt.rgba(1, 1, 1, 0.05)
+                color: Theme.alpha(Theme.white, 0.05)
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.1)
+                border.color: Theme.alpha(Theme.white, 0.1)
 
                 Column {
                     id: checklist
@@ -64,7 +65,7 @@ FocusScope {
 
                     Text {
                         text: "A preparar o teu serviço..."
-                        color: "white"
+                        color: Theme.white
                         font.family: Theme.fontFamily
                         font.pixelSize: 18
                         font.weight: Font.Medium
@@ -91,7 +92,7 @@ FocusScope {
                                     radius: width / 2
                                     color: "transparent"
                                     border.width: 2
-                                    border.color: Qt.rgba(1, 1, 1, 0.3)
+                                    border.color: Theme.alpha(Theme.white, 0.3)
                                     visible: status === PreloadingModel.Waiting
                                 }
                                 Spinner {
@@ -116,8 +117,8 @@ FocusScope {
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 16
                                 font.weight: status === PreloadingModel.Done ? Font.Medium : Font.Normal
-                                color: status === PreloadingModel.Done ? "white"
-                                     : status === PreloadingModel.Error ? Theme.lightRed : Qt.rgba(1, 1, 1, 0.5)
+                                color: status === PreloadingModel.Done ? Theme.white
+                                     : status === PreloadingModel.Error ? Theme.lightRed : Theme.alpha(Theme.white, 0.5)
                             }
                             Text {
                                 anchors.right: parent.right
@@ -128,7 +129,7 @@ FocusScope {
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 13
                                 color: status === PreloadingModel.Done ? Theme.green
-                                     : status === PreloadingModel.Error ? Theme.errorRed : Qt.rgba(1, 1, 1, 0.5)
+                                     : status === PreloadingModel.Error ? Theme.errorRed : Theme.alpha(Theme.white, 0.5)
                             }
                         }
                     }
@@ -143,8 +144,7 @@ FocusScope {
                 focus: visible
                 onVisibleChanged: if (visible) forceActiveFocus()
                 onClicked: screen.model.retry()
-                Keys.onReturnPressed: screen.model.retry()
-                Keys.onEnterPressed: screen.model.retry()
+                KeyActions.onActivated: screen.model.retry()
                 contentItem: Row {
                     spacing: 8
                     Icon { name: "refresh"; size: 20; color: Theme.brand; anchors.verticalCenter: parent.verticalCenter }
@@ -159,7 +159,7 @@ FocusScope {
                 }
                 background: Rectangle {
                     radius: 8
-                    color: retry.activeFocus ? Qt.rgba(0.482, 0.408, 0.933, 0.15) : "transparent"
+                    color: retry.activeFocus ? Theme.alpha(Theme.brand, 0.15) : "transparent"
                     border.width: retry.activeFocus ? 1.5 : 0
                     border.color: Theme.brand
                 }
@@ -168,7 +168,7 @@ FocusScope {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Velkaran Player"
-                color: Qt.rgba(1, 1, 1, 0.35)
+                color: Theme.alpha(Theme.white, 0.35)
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Velkaran.Ui
 
 // The emblem: two connector pieces and a triangle slide into place with a slight overshoot, two
 // gears grow in, then turn in opposite directions (the small one 1.4 times as fast).
@@ -43,7 +44,7 @@ Item {
         id: gear
         property real radius: 30
         property int teeth: 10
-        property color color: "#7B68EE"
+        property color color: Theme.brand
         width: radius * 2
         height: radius * 2
         antialiasing: true
@@ -69,7 +70,7 @@ Item {
         Rectangle {
             anchors.centerIn: parent
             width: gear.radius * 0.7; height: width; radius: width / 2
-            color: "#0A0A14"
+            color: Theme.splashBackdrop
             border.width: 3
             border.color: gear.color
         }
@@ -79,17 +80,17 @@ Item {
     Rectangle {
         id: leftPiece
         width: 62; height: 34; radius: 10
-        color: "#9B8CFF"
+        color: Theme.brandLight
         y: 96
         x: 30 - 120 * (1 - emblem.leftIn)
         opacity: emblem.leftIn > 0 ? 1 : 0
-        Rectangle { x: parent.width - 4; y: 8; width: 14; height: 6; radius: 3; color: "#9B8CFF" }
-        Rectangle { x: parent.width - 4; y: 20; width: 14; height: 6; radius: 3; color: "#9B8CFF" }
+        Rectangle { x: parent.width - 4; y: 8; width: 14; height: 6; radius: 3; color: Theme.brandLight }
+        Rectangle { x: parent.width - 4; y: 20; width: 14; height: 6; radius: 3; color: Theme.brandLight }
     }
     Rectangle {
         id: rightPiece
         width: 62; height: 34; radius: 10
-        color: "#E50914"
+        color: Theme.primary
         y: 96
         x: 148 + 120 * (1 - emblem.rightIn)
         opacity: emblem.rightIn > 0 ? 1 : 0
@@ -102,21 +103,21 @@ Item {
         y: 14 - 80 * (1 - emblem.triangleIn)
         opacity: emblem.triangleIn > 0 ? 1 : 0
         text: "play_arrow"
-        font.family: "Material Icons"
+        font.family: Theme.iconFont
         font.pixelSize: 72
-        color: "#FFFFFF"
+        color: Theme.white
     }
 
     Gear {
         id: bigGear
-        radius: 26; teeth: 10; color: "#7B68EE"
+        radius: 26; teeth: 10; color: Theme.brand
         x: 168; y: 6
         scale: emblem.gearsIn
         RotationAnimator on rotation { from: 0; to: 360; duration: emblem.spinMs; loops: Animation.Infinite; running: emblem.running }
     }
     Gear {
         id: smallGear
-        radius: 15; teeth: 8; color: "#B9B2F5"
+        radius: 15; teeth: 8; color: Theme.brandPale
         x: 206; y: 50
         scale: emblem.gearsIn
         RotationAnimator on rotation { from: 0; to: -360; duration: emblem.spinMs / 1.4; loops: Animation.Infinite; running: emblem.running }

@@ -1,8 +1,9 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 import Velkaran.Features.Auth
 
-Item {
+FocusScope {
     id: screen
     property SplashModel model
     property url assetRoot: Theme.assetRoot
@@ -13,7 +14,7 @@ Item {
     ScreenBackground {
         anchors.fill: parent
         source: screen.assetRoot + "bg.png"
-        fallback: "#0A0A14"
+        fallback: Theme.splashBackdrop
     }
 
     Column {
@@ -48,7 +49,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: logo.status !== Image.Ready
                 text: "Velkaran Player"
-                color: "white"
+                color: Theme.white
                 font.family: Theme.fontFamily
                 font.pixelSize: 28
                 font.bold: true
@@ -56,11 +57,12 @@ Item {
         }
 
         Rectangle {
+            visible: screen.model.storeProblem === ""
             width: 240
             height: 3
             radius: 1.5
             anchors.horizontalCenter: parent.horizontalCenter
-            color: Qt.rgba(1, 1, 1, 0.12)
+            color: Theme.alpha(Theme.white, 0.12)
             Rectangle {
                 width: parent.width * screen.model.progress
                 height: parent.height
@@ -71,6 +73,7 @@ Item {
         }
 
         Item {
+            visible: screen.model.storeProblem === ""
             width: 320
             height: 20
             anchors.horizontalCenter: parent.horizontalCenter
@@ -79,7 +82,7 @@ Item {
                 objectName: "statusText"
                 anchors.centerIn: parent
                 text: screen.model.statusText
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.alpha(Theme.white, 0.6)
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 Behavior on text {
@@ -92,7 +95,60 @@ Item {
             }
         }
 
+        Column {
+            objectName: "storeProblem"
+            visible: screen.model.storeProblem !== ""
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 14
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 8
+                Icon { name: "lock"; size: 20; color: Theme.lightRed; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    objectName: "storeProblemText"
+                    width: Math.min(implicitWidth, 520)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: screen.model.storeProblem
+                    wrapMode: Text.WordWrap
+                    color: Theme.lightRed
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                }
+            }
+            Basic.Button {
+                id: retry
+                objectName: "storeRetryButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                enabled: !screen.model.retryingStore
+                focus: parent.visible
+                onVisibleChanged: if (visible) forceActiveFocus()
+                onClicked: screen.model.retryStore()
+                Keys.onReturnPressed: screen.model.retryStore()
+                Keys.onEnterPressed: screen.model.retryStore()
+                contentItem: Row {
+                    spacing: 8
+                    Icon { name: "refresh"; size: 20; color: Theme.brand; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: "Tentar novamente"
+                        color: Theme.brand
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16
+                        font.weight: Font.Medium
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: retry.activeFocus ? Qt.rgba(0.482, 0.408, 0.933, 0.15) : "transparent"
+                    border.width: retry.activeFocus ? 1.5 : 0
+                    border.color: Theme.brand
+                    opacity: retry.enabled ? 1 : 0.5
+                }
+            }
+        }
+
         Item {
+            visible: screen.model.storeProblem === ""
             width: 320
             height: 30
             anchors.horizontalCenter: parent.horizontalCenter

@@ -4,6 +4,7 @@
 #include "preloading_model.h"
 
 class DesktopPortal;
+class ErrorHandlers;
 class LatencyService;
 class QNetworkAccessManager;
 class ScreenNavigator;
@@ -22,6 +23,7 @@ struct AuthServices
     StartupLog &startupLog;
     DesktopPortal &portal;
     XtreamService &xtream;
+    ErrorHandlers &errors;
     SplashTimings splash = SplashTimings();
     PreloadingTimings preloading = PreloadingTimings();
 };

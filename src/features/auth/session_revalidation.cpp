@@ -27,7 +27,13 @@ QString errorText(std::exception_ptr error)
 QCoro::Task<QString> revalidateXtreamCredentials(StorageService &storage, QPointer<QNetworkAccessManager> network,
                                                 int receiveLimitMs)
 {
-    const auto line = storage.getCredentials();
+    const auto stored = storage.getCredentials();
+    if (!stored.ok()) {
+        const QString text = QStringLiteral("Revalidação xtream falhou silenciosamente: the store cannot be read");
+        consoleLine(text);
+        co_return text;
+    }
+    const QMap<QString, QString> &line = stored.value;
     const QString server = line.value(QStringLiteral("server"));
     const QString username = line.value(QStringLiteral("username"));
     if (server.isEmpty() || username.isEmpty())
@@ -69,15 +75,13 @@ QCoro::Task<QString> revalidateXtreamCredentials(StorageService &storage, QPoint
 QCoro::Task<QString> revalidateInBackground(StorageService &storage, QPointer<QNetworkAccessManager> network,
                                             int receiveLimitMs)
 {
-    std::optional<QString> method;
-    try {
-        method = storage.readSetting(QStringLiteral("auth_method"));
-    } catch (...) {
-        const QString text = QStringLiteral("Revalidação falhou silenciosamente: ") + errorText(std::current_exception());
+    const StoreRead method = storage.readSetting(QStringLiteral("auth_method"));
+    if (!method.ok()) {
+        const QString text = QStringLiteral("Revalidação falhou silenciosamente: the store cannot be read");
         consoleLine(text);
         co_return text;
     }
-    if (method.value_or(QString()) != QStringLiteral("credentials"))
+    if (method.value.value_or(QString()) != QStringLiteral("credentials"))
         co_return QString();
     try {
         co_return co_await revalidateXtreamCredentials(storage, network, receiveLimitMs);

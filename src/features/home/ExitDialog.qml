@@ -16,7 +16,7 @@ Basic.Popup {
     closePolicy: Basic.Popup.CloseOnEscape
     onClosed: if (shell.exitDialogVisible) shell.cancelExit()
     onOpened: cancelButton.forceActiveFocus()
-    background: Rectangle { color: Theme.surface; radius: 16; border.color: "#3A3A3A"; border.width: 1 }
+    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28
 
     contentItem: Column {
@@ -26,7 +26,7 @@ Basic.Popup {
             font.family: Theme.fontFamily
             font.pixelSize: 22
             font.bold: true
-            color: "#FFFFFF"
+            color: Theme.white
         }
         Text {
             width: parent.width
@@ -34,7 +34,7 @@ Basic.Popup {
             text: "Tens a certeza que queres sair?"
             font.family: Theme.fontFamily
             font.pixelSize: 16
-            color: "#CCCCCC"
+            color: Theme.softText
         }
         Row {
             anchors.right: parent.right
@@ -44,10 +44,8 @@ Basic.Popup {
                 objectName: "exitCancel"
                 width: 140
                 text: "Cancelar"
-                fill: "#333333"
+                fill: Theme.neutralButton
                 onClicked: popup.shell.cancelExit()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 KeyNavigation.right: quitButton
             }
             RaisedButton {
@@ -57,8 +55,6 @@ Basic.Popup {
                 text: "Sair"
                 fill: Theme.errorRed
                 onClicked: popup.shell.confirmExit()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 KeyNavigation.left: cancelButton
             }
         }

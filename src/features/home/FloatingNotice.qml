@@ -13,7 +13,7 @@ Rectangle {
     width: label.implicitWidth + 48
     height: label.implicitHeight + 28
     radius: 12
-    color: "#E6303030"
+    color: Theme.noticeFill
     z: 50
     Text {
         id: label
@@ -21,6 +21,6 @@ Rectangle {
         text: notice.text
         font.family: Theme.fontFamily
         font.pixelSize: 18
-        color: "#FFFFFF"
+        color: Theme.white
     }
 }

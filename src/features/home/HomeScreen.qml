@@ -63,7 +63,7 @@ FocusScope {
         visible: root.model.barVisible
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: visible ? root.barHeight : 0
-        color: "#1A1A1A"
+        color: Theme.surface
 
         Item {
             id: appIcon
@@ -97,7 +97,7 @@ FocusScope {
                 radius: 8
                 color: Theme.primary
                 visible: iconImage.status !== Image.Ready
-                Icon { anchors.centerIn: parent; name: "play_arrow"; size: parent.height * 0.7; color: "#FFFFFF" }
+                Icon { anchors.centerIn: parent; name: "play_arrow"; size: parent.height * 0.7; color: Theme.white }
             }
         }
 

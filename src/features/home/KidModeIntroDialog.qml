@@ -15,21 +15,21 @@ Basic.Popup {
     visible: shell.introVisible
     closePolicy: Basic.Popup.NoAutoClose
     onOpened: okButton.forceActiveFocus()
-    background: Rectangle { color: Theme.surface; radius: 16; border.color: "#3A3A3A"; border.width: 1 }
+    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28
 
     contentItem: Column {
         spacing: 14
         Row {
             spacing: 10
-            Icon { name: "child_care"; size: 30; color: "#66BB6A"; anchors.verticalCenter: parent.verticalCenter }
+            Icon { name: "child_care"; size: 30; color: Theme.kidGreen; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Modo Criança activado"
                 font.family: Theme.fontFamily
                 font.pixelSize: 22
                 font.bold: true
-                color: "#FFFFFF"
+                color: Theme.white
             }
         }
         Text {
@@ -38,7 +38,7 @@ Basic.Popup {
             text: "A app vai mostrar apenas conteúdo apropriado para crianças:"
             font.family: Theme.fontFamily
             font.pixelSize: 16
-            color: "#FFFFFF"
+            color: Theme.white
         }
         Repeater {
             model: ["Página inicial dedicada com filmes, séries e canais infantis",
@@ -47,14 +47,14 @@ Basic.Popup {
             delegate: Row {
                 required property string modelData
                 Text { text: " • "; font.pixelSize: 16; font.family: Theme.fontFamily; color: Theme.primary }
-                Text { text: parent.modelData; font.pixelSize: 16; font.family: Theme.fontFamily; color: "#FFFFFF" }
+                Text { text: parent.modelData; font.pixelSize: 16; font.family: Theme.fontFamily; color: Theme.white }
             }
         }
         Rectangle {
             width: parent.width
             height: pinInfo.implicitHeight + 24
             radius: 10
-            color: "#33FFC107"
+            color: Theme.alpha(Theme.amber, 0.2)
             border.color: Theme.amber
             border.width: 1
             Row {
@@ -79,7 +79,7 @@ Basic.Popup {
             text: "Para voltar ao modo normal, toca no botão \"Modo Criança\" no topo e introduz o PIN parental."
             font.family: Theme.fontFamily
             font.pixelSize: 14
-            color: "#999999"
+            color: Theme.dimText
         }
         RaisedButton {
             id: okButton
@@ -87,8 +87,6 @@ Basic.Popup {
             width: parent.width
             text: "Entendi"
             onClicked: popup.shell.closeIntro()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
         }
     }
 }

@@ -14,16 +14,16 @@ TvCardBase {
     implicitWidth: content.implicitWidth + height * 0.9
     width: implicitWidth
     borderRadius: height / 2
+    // Unlike the tiles, the switch answers every activation key of a control, Space included.
+    keyContext: KeyMap.Control
     onTap: shell.toggleKidMode()
-    // Unlike the tiles, the switch answers every activation key of the application, Space included.
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) shell.toggleKidMode() }
 
     RectangularGlow {
         anchors.fill: pill
         glowRadius: toggle.focused ? 14 : 8
         spread: toggle.focused ? 0.3 : 0.15
         cornerRadius: pill.radius + glowRadius
-        color: toggle.on ? "#66BB6A" : "#FF7043"
+        color: toggle.on ? Theme.kidGreen : Theme.kidOrange
         opacity: toggle.focused ? 0.9 : 0.45
     }
 
@@ -40,11 +40,11 @@ TvCardBase {
         end: Qt.point(width, height)
         visible: false
         gradient: Gradient {
-            GradientStop { position: 0.0; color: toggle.on ? "#66BB6A" : "#FF7043" }
-            GradientStop { position: toggle.on ? 0.5 : 0.25; color: toggle.on ? "#43A047" : "#FFB300" }
-            GradientStop { position: toggle.on ? 1.0 : 0.5; color: toggle.on ? "#FFB300" : "#66BB6A" }
-            GradientStop { position: toggle.on ? 1.0 : 0.75; color: toggle.on ? "#FFB300" : "#42A5F5" }
-            GradientStop { position: 1.0; color: toggle.on ? "#FFB300" : "#AB47BC" }
+            GradientStop { position: 0.0; color: toggle.on ? Theme.kidGreen : Theme.kidOrange }
+            GradientStop { position: toggle.on ? 0.5 : 0.25; color: toggle.on ? Theme.kidDeepGreen : Theme.kidYellow }
+            GradientStop { position: toggle.on ? 1.0 : 0.5; color: toggle.on ? Theme.kidYellow : Theme.kidGreen }
+            GradientStop { position: toggle.on ? 1.0 : 0.75; color: toggle.on ? Theme.kidYellow : Theme.kidBlue }
+            GradientStop { position: 1.0; color: toggle.on ? Theme.kidYellow : Theme.kidPurple }
         }
     }
     OpacityMask {
@@ -57,7 +57,7 @@ TvCardBase {
         radius: height / 2
         color: "transparent"
         border.width: toggle.focused ? 2.5 : 0
-        border.color: "#FFFFFF"
+        border.color: Theme.white
     }
 
     Row {
@@ -68,7 +68,7 @@ TvCardBase {
             anchors.verticalCenter: parent.verticalCenter
             name: toggle.on ? "verified" : "child_care"
             size: toggle.height * 0.5
-            color: "#FFFFFF"
+            color: Theme.white
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -76,7 +76,7 @@ TvCardBase {
             font.family: Theme.fontFamily
             font.pixelSize: toggle.height * 0.3
             font.bold: true
-            color: "#FFFFFF"
+            color: Theme.white
         }
     }
 

@@ -17,7 +17,7 @@ Basic.Popup {
     closePolicy: Basic.Popup.CloseOnEscape
     onClosed: if (dialog && dialog.open) dialog.cancel()
     onOpened: field.forceActiveFocus()
-    background: Rectangle { color: Theme.surface; radius: 16; border.color: "#3A3A3A"; border.width: 1 }
+    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28
 
     contentItem: Column {
@@ -29,7 +29,7 @@ Basic.Popup {
             font.family: Theme.fontFamily
             font.pixelSize: 20
             font.bold: true
-            color: "#FFFFFF"
+            color: Theme.white
         }
         Text {
             width: parent.width
@@ -37,7 +37,7 @@ Basic.Popup {
             text: popup.dialog ? popup.dialog.message : ""
             font.family: Theme.fontFamily
             font.pixelSize: 13
-            color: "#999999"
+            color: Theme.dimText
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -59,10 +59,11 @@ Basic.Popup {
             font.family: Theme.fontFamily
             font.pixelSize: 28
             font.letterSpacing: 12
-            color: "#FFFFFF"
+            color: Theme.white
             text: popup.dialog ? popup.dialog.text : ""
             onTextEdited: popup.dialog.setText(text)
-            onAccepted: popup.dialog.submit()
+            KeyActions.context: KeyMap.TextField
+            KeyActions.onActivated: popup.dialog.submit()
             background: Rectangle {
                 color: Theme.fieldFill
                 radius: Theme.fieldRadius
@@ -84,22 +85,22 @@ Basic.Popup {
             spacing: 12
             RaisedButton {
                 id: cancelButton
+                objectName: "pinCancel"
                 width: 130
-                fill: "#333333"
+                fill: Theme.neutralButton
                 text: "Cancelar"
                 enabled: !popup.checking
                 onClicked: popup.dialog.cancel()
-                Keys.onReturnPressed: clicked()
                 KeyNavigation.right: confirmButton
                 KeyNavigation.up: field
             }
             RaisedButton {
                 id: confirmButton
+                objectName: "pinConfirm"
                 width: 130
                 text: "Confirmar"
                 enabled: !popup.checking
                 onClicked: popup.dialog.submit()
-                Keys.onReturnPressed: clicked()
                 KeyNavigation.left: cancelButton
                 KeyNavigation.up: field
             }

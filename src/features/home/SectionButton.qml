@@ -36,7 +36,7 @@ TvCard {
             anchors.horizontalCenter: parent.horizontalCenter
             name: button.symbol
             size: button.symbolSize
-            color: button.current ? Theme.primary : "#999999"
+            color: button.current ? Theme.primary : Theme.dimText
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -44,7 +44,7 @@ TvCard {
             font.family: Theme.fontFamily
             font.pixelSize: Math.max(1, button.labelSize)
             font.bold: button.current
-            color: button.current ? Theme.primary : "#999999"
+            color: button.current ? Theme.primary : Theme.dimText
         }
     }
 }

@@ -19,7 +19,7 @@ Basic.Popup {
     closePolicy: mandatory ? Basic.Popup.NoAutoClose : (Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside)
     onClosed: if (dialog && dialog.open) popup.dismissRequested()
     onOpened: Qt.callLater(() => { if (primaryButton.visible) primaryButton.forceActiveFocus() })
-    background: Rectangle { color: Theme.surface; radius: 16; border.color: "#3A3A3A"; border.width: 1 }
+    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28
 
     contentItem: Column {
@@ -33,7 +33,7 @@ Basic.Popup {
                 font.family: Theme.fontFamily
                 font.pixelSize: 22
                 font.bold: true
-                color: "#FFFFFF"
+                color: Theme.white
             }
         }
 
@@ -46,7 +46,7 @@ Basic.Popup {
                 text: popup.dialog ? popup.dialog.versionLine : ""
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
-                color: "#FFFFFF"
+                color: Theme.white
             }
             Text {
                 visible: popup.dialog && popup.dialog.changelog.length > 0
@@ -54,7 +54,7 @@ Basic.Popup {
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
                 font.bold: true
-                color: "#FFFFFF"
+                color: Theme.white
             }
             Basic.ScrollView {
                 visible: popup.dialog && popup.dialog.changelog.length > 0
@@ -68,7 +68,7 @@ Basic.Popup {
                     text: popup.dialog ? popup.dialog.changelog : ""
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
-                    color: "#CCCCCC"
+                    color: Theme.softText
                 }
             }
             Text {
@@ -91,7 +91,7 @@ Basic.Popup {
                 text: "A descarregar atualização..."
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
-                color: "#FFFFFF"
+                color: Theme.white
             }
             Basic.ProgressBar {
                 width: parent.width
@@ -102,7 +102,7 @@ Basic.Popup {
                 text: popup.dialog ? popup.dialog.percentText : ""
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
-                color: "#CCCCCC"
+                color: Theme.softText
             }
         }
 
@@ -123,12 +123,12 @@ Basic.Popup {
             visible: popup.state !== "download"
             RaisedButton {
                 id: secondaryButton
+                objectName: "updateSecondary"
                 visible: !popup.mandatory
                 width: 160
-                fill: "#333333"
+                fill: Theme.neutralButton
                 text: popup.state === "error" ? "Fechar" : "Mais tarde"
                 onClicked: popup.dismissRequested()
-                Keys.onReturnPressed: clicked()
                 KeyNavigation.right: primaryButton
             }
             RaisedButton {
@@ -137,7 +137,6 @@ Basic.Popup {
                 width: 200
                 text: popup.state === "error" ? "Tentar novamente" : "Atualizar agora"
                 onClicked: popup.dialog.startDownload()
-                Keys.onReturnPressed: clicked()
                 KeyNavigation.left: secondaryButton
             }
         }

@@ -19,7 +19,7 @@ TvCard {
     Rectangle {
         anchors.fill: parent
         radius: 10
-        color: Qt.rgba(1, 1, 1, 0.04)
+        color: Theme.alpha(Theme.white, 0.04)
     }
     Rectangle {
         id: badge
@@ -28,7 +28,7 @@ TvCard {
         width: parent.height * 0.66
         height: width
         radius: 8
-        color: Qt.rgba(row.tint.r, row.tint.g, row.tint.b, 0.18)
+        color: Theme.alpha(row.tint, 0.18)
         Icon {
             anchors.centerIn: parent
             size: parent.width * 0.6
@@ -44,7 +44,7 @@ TvCard {
             text: row.name
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: "#FFFFFF"
+            color: Theme.white
             font.family: Theme.fontFamily
             font.pixelSize: Math.max(12, row.height * 0.24)
             font.bold: true

@@ -18,7 +18,7 @@ FocusScope {
     signal activated(int index)
     signal longPressed(int index)
     signal starClicked(int index)
-    signal keyPressed(var event, int index)
+    signal cardKey(var event, int index)
 
     height: (header !== "" ? headerText.height + 6 : 0) + rowHeight
     focus: true
@@ -46,13 +46,13 @@ FocusScope {
         borderRadius: 10
         onTap: row.activated(row.index)
         onLongPress: row.longPressed(row.index)
-        onKeyEvent: (event) => { if (!event.isRelease) row.keyPressed(event, row.index) }
+        onKeyEvent: (event) => row.cardKey(event, row.index)
 
         Rectangle {
             anchors.fill: parent
             radius: 10
-            color: row.moving ? Qt.rgba(1, 0.757, 0.027, 0.18)
-                              : (row.selected ? Qt.rgba(0.898, 0.035, 0.078, 0.16) : "transparent")
+            color: row.moving ? Theme.alpha(Theme.amber, 0.18)
+                              : (row.selected ? Theme.alpha(Theme.primary, 0.16) : "transparent")
             border.width: row.moving ? 2 : (row.selected ? 1 : 0)
             border.color: row.moving ? Theme.amber : Theme.primary
         }
@@ -88,7 +88,7 @@ FocusScope {
             elide: Text.ElideRight
             maximumLineCount: 1
             wrapMode: Text.NoWrap
-            color: row.selected ? Theme.primary : "#FFFFFF"
+            color: row.selected ? Theme.primary : Theme.white
             font.family: Theme.fontFamily
             font.pixelSize: Math.max(12, row.rowHeight * 0.26)
             font.bold: row.selected

@@ -6,7 +6,7 @@ import Velkaran.Features.LiveTv
 // The full-screen channel strip: 92 high along the bottom, 88 per item, with the strip cursor.
 Item {
     id: strip
-    required property LiveTvScreenModel model
+    required property LiveFullscreen controller
     readonly property real itemStride: 88
     height: 92
 
@@ -22,7 +22,7 @@ Item {
         anchors.fill: parent
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.85) }
+            GradientStop { position: 1; color: Theme.alpha(Theme.black, 0.85) }
         }
     }
     ListView {
@@ -30,7 +30,7 @@ Item {
         objectName: "channelStrip"
         anchors { fill: parent; leftMargin: 16; rightMargin: 16 }
         orientation: ListView.Horizontal
-        model: strip.model.strip
+        model: strip.controller.strip
         clip: true
         interactive: true
         boundsBehavior: Flickable.StopAtBounds
@@ -40,7 +40,7 @@ Item {
             required property string name
             required property string logo
             required property bool selected
-            readonly property bool underCursor: strip.model.stripOpen && strip.model.stripCursor === index
+            readonly property bool underCursor: strip.controller.stripOpen && strip.controller.stripCursor === index
             width: strip.itemStride
             height: list.height
             RectangularGlow {
@@ -59,7 +59,7 @@ Item {
                 height: parent.height - 12
                 anchors.verticalCenter: parent.verticalCenter
                 radius: 8
-                color: cell.selected ? Qt.rgba(0.898, 0.035, 0.078, 0.25) : Qt.rgba(1, 1, 1, 0.06)
+                color: cell.selected ? Theme.alpha(Theme.primary, 0.25) : Theme.alpha(Theme.white, 0.06)
                 border.width: cell.underCursor ? 3 : (cell.selected ? 1.5 : 0)
                 border.color: Theme.primary
                 Column {
@@ -72,12 +72,12 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        color: "#FFFFFF"
+                        color: Theme.white
                         font.family: Theme.fontFamily
                         font.pointSize: 10
                     }
                 }
-                MouseArea { anchors.fill: parent; onClicked: strip.model.stripClicked(cell.index) }
+                MouseArea { anchors.fill: parent; onClicked: strip.controller.stripClicked(cell.index) }
             }
         }
         NumberAnimation on contentX {

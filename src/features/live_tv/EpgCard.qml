@@ -9,7 +9,7 @@ Rectangle {
     readonly property bool current: kind === "current"
 
     radius: 12
-    color: current ? Qt.rgba(0.898, 0.035, 0.078, 0.12) : Qt.rgba(1, 1, 1, 0.04)
+    color: current ? Theme.alpha(Theme.primary, 0.12) : Theme.alpha(Theme.white, 0.04)
     border.width: current ? 1.5 : 0
     border.color: Theme.primary
     clip: true
@@ -40,7 +40,7 @@ Rectangle {
                 id: badgeText
                 anchors.centerIn: parent
                 text: card.entry.label || ""
-                color: "#FFFFFF"
+                color: Theme.white
                 font.family: Theme.fontFamily
                 font.bold: true
                 font.pixelSize: Math.max(10, card.height * 0.08)
@@ -61,7 +61,7 @@ Rectangle {
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight
-        color: card.kind === "previous" ? Theme.dimText : "#FFFFFF"
+        color: card.kind === "previous" ? Theme.dimText : Theme.white
         font.family: Theme.fontFamily
         font.pixelSize: Math.max(12, card.height * 0.14)
         font.bold: card.current
@@ -71,7 +71,7 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12 }
         height: 3
         radius: 1.5
-        color: Qt.rgba(1, 1, 1, 0.12)
+        color: Theme.alpha(Theme.white, 0.12)
         Rectangle {
             width: parent.width * Math.max(0, Math.min(1, card.entry.progress || 0))
             height: parent.height

@@ -6,13 +6,13 @@ import Velkaran.Ui
 Item {
     id: button
     property string icon
-    property color iconColor: "#FFFFFF"
+    property color iconColor: Theme.white
     // The icon font has filled glyphs only; the pin's outlined form is drawn from the same outline.
     property bool outlined: false
     signal clicked()
     width: 32
     height: 32
-    Rectangle { anchors.fill: parent; radius: 6; color: mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.15) : "transparent" }
+    Rectangle { anchors.fill: parent; radius: 6; color: mouse.containsMouse ? Theme.alpha(Theme.white, 0.15) : "transparent" }
     Icon { anchors.centerIn: parent; name: button.icon; size: 20; color: button.iconColor; visible: !button.outlined }
     Shape {
         objectName: button.objectName + "Outline"

@@ -54,11 +54,11 @@ Item {
         Rectangle {
             anchors.fill: parent
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.75) }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.2) }
+                GradientStop { position: 0; color: Theme.alpha(Theme.black, 0.75) }
+                GradientStop { position: 1; color: Theme.alpha(Theme.black, 0.2) }
             }
         }
-        Icon { x: 8; anchors.verticalCenter: parent.verticalCenter; name: "drag_indicator"; size: 20; color: "#CCCCCC" }
+        Icon { x: 8; anchors.verticalCenter: parent.verticalCenter; name: "drag_indicator"; size: 20; color: Theme.softText }
         Row {
             anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
             spacing: 2
@@ -73,7 +73,7 @@ Item {
             MiniButton {
                 objectName: "miniPinButton"
                 icon: "push_pin"
-                iconColor: chromeModel.onTop ? "#81D4FA" : "#FFFFFF"
+                iconColor: chromeModel.onTop ? Theme.lightBlue : Theme.white
                 outlined: !chromeModel.onTop
                 onClicked: chromeModel.toggleOnTop()
             }
@@ -91,7 +91,7 @@ Item {
         opacity: chromeModel.chromeVisible ? 1 : 0
         enabled: chromeModel.chromeVisible
         Behavior on opacity { NumberAnimation { duration: 200 } }
-        Rectangle { anchors.fill: parent; radius: 8; color: Qt.rgba(0, 0, 0, 0.55) }
+        Rectangle { anchors.fill: parent; radius: 8; color: Theme.alpha(Theme.black, 0.55) }
         Row {
             id: volumeRow
             anchors.centerIn: parent
@@ -103,19 +103,21 @@ Item {
                 width: 110
                 height: 24
                 anchors.verticalCenter: parent.verticalCenter
-                Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 3; radius: 1.5; color: Qt.rgba(1, 1, 1, 0.3) }
-                Rectangle { anchors.verticalCenter: parent.verticalCenter; width: chromeModel.fillWidth; height: 3; radius: 1.5; color: "#FFFFFF" }
+                Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 3; radius: 1.5; color: Theme.alpha(Theme.white, 0.3) }
+                Rectangle { anchors.verticalCenter: parent.verticalCenter; width: chromeModel.fillWidth; height: 3; radius: 1.5; color: Theme.white }
                 Rectangle {
                     x: chromeModel.knobX
                     anchors.verticalCenter: parent.verticalCenter
                     width: 12; height: 12; radius: 6
-                    color: "#FFFFFF"
+                    color: Theme.white
                 }
                 MouseArea {
                     anchors.fill: parent
                     preventStealing: true
                     onPressed: (mouse) => chromeModel.sliderAt(mouse.x)
                     onPositionChanged: (mouse) => { if (pressed) chromeModel.sliderAt(mouse.x) }
+                    onReleased: chromeModel.sliderReleased()
+                    onCanceled: chromeModel.sliderReleased()
                 }
             }
         }
@@ -127,7 +129,7 @@ Item {
         visible: chromeModel.hasSource && chromeModel.listShown
         anchors { right: parent.right; top: topBar.bottom; bottom: parent.bottom }
         width: chromeModel.listWidth(chrome.width)
-        color: Qt.rgba(0.05, 0.05, 0.05, 0.88)
+        color: Theme.miniListPanel
         ListView {
             id: channelList
             anchors.fill: parent
@@ -142,7 +144,7 @@ Item {
                 required property string nowPlaying
                 width: channelList.width
                 height: 48
-                color: current ? Qt.rgba(0.898, 0.035, 0.078, 0.18) : "transparent"
+                color: current ? Theme.alpha(Theme.primary, 0.18) : "transparent"
                 Component.onCompleted: chromeModel.requestNowPlaying(index)
                 Item {
                     id: logoBox
@@ -170,7 +172,7 @@ Item {
                         text: rowItem.name
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        color: rowItem.current ? "#FFFFFF" : "#BBBBBB"
+                        color: rowItem.current ? Theme.white : Theme.mutedText
                         font.family: Theme.fontFamily
                         font.bold: rowItem.current
                         font.pixelSize: 13

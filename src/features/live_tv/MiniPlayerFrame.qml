@@ -1,4 +1,5 @@
 import QtQuick
+import Velkaran.Ui
 import Velkaran.Features.LiveTv
 
 // The whole interface goes inside. Outside mini mode it is shown at the window's size; in mini mode
@@ -18,7 +19,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: Theme.black
         visible: frame.mini
     }
     Item {

@@ -7,13 +7,13 @@ Rectangle {
     id: button
     property string icon
     property string tip
-    property color iconColor: "#FFFFFF"
+    property color iconColor: Theme.white
     signal clicked()
 
     width: 40
     height: width
     radius: width / 2
-    color: mouse.containsMouse ? Qt.rgba(0, 0, 0, 0.75) : Qt.rgba(0, 0, 0, 0.5)
+    color: mouse.containsMouse ? Theme.alpha(Theme.black, 0.75) : Theme.alpha(Theme.black, 0.5)
     Icon { anchors.centerIn: parent; name: button.icon; size: button.width * 0.55; color: button.iconColor }
     MouseArea {
         id: mouse

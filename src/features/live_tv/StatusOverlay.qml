@@ -5,28 +5,28 @@ import Velkaran.Features.LiveTv
 // What is shown over the picture: offline panel with retry, reconnecting panel, or a spinner.
 Item {
     id: overlay
-    property int status: LiveTvScreenModel.None
+    property int status: LivePlayback.None
     property string reconnectText
     property real base: 56
     signal retry()
 
     Rectangle {
         objectName: "offlinePanel"
-        visible: overlay.status === LiveTvScreenModel.Offline
+        visible: overlay.status === LivePlayback.Offline
         anchors.centerIn: parent
         width: Math.min(parent.width * 0.9, offlineColumn.implicitWidth + overlay.base)
         height: offlineColumn.implicitHeight + overlay.base * 0.6
         radius: 16
-        color: Qt.rgba(0, 0, 0, 0.65)
+        color: Theme.alpha(Theme.black, 0.65)
         Column {
             id: offlineColumn
             anchors.centerIn: parent
             spacing: overlay.base * 0.14
-            Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "wifi_off"; size: overlay.base; color: "#FFFFFF" }
+            Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "wifi_off"; size: overlay.base; color: Theme.white }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Canal offline"
-                color: "#FFFFFF"
+                color: Theme.white
                 font.family: Theme.fontFamily
                 font.bold: true
                 font.pixelSize: overlay.base * 0.36
@@ -34,7 +34,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "O canal não está disponível neste momento."
-                color: "#CCCCCC"
+                color: Theme.softText
                 font.family: Theme.fontFamily
                 font.pixelSize: overlay.base * 0.22
             }
@@ -47,18 +47,17 @@ Item {
                 radius: height / 2
                 color: Theme.primary
                 border.width: activeFocus ? 2 : 0
-                border.color: "#FFFFFF"
+                border.color: Theme.white
                 activeFocusOnTab: true
-                Keys.onReturnPressed: overlay.retry()
-                Keys.onEnterPressed: overlay.retry()
+                KeyActions.onActivated: overlay.retry()
                 Row {
                     id: retryRow
                     anchors.centerIn: parent
                     spacing: 6
-                    Icon { name: "refresh"; size: overlay.base * 0.3; color: "#FFFFFF"; anchors.verticalCenter: parent.verticalCenter }
+                    Icon { name: "refresh"; size: overlay.base * 0.3; color: Theme.white; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         text: "Tentar novamente"
-                        color: "#FFFFFF"
+                        color: Theme.white
                         font.family: Theme.fontFamily
                         font.bold: true
                         font.pixelSize: overlay.base * 0.24
@@ -71,12 +70,12 @@ Item {
     }
 
     Rectangle {
-        visible: overlay.status === LiveTvScreenModel.Reconnecting
+        visible: overlay.status === LivePlayback.Reconnecting
         anchors.centerIn: parent
         width: reconnectRow.implicitWidth + overlay.base * 0.6
         height: overlay.base * 1.1
         radius: 14
-        color: Qt.rgba(0, 0, 0, 0.55)
+        color: Theme.alpha(Theme.black, 0.55)
         Row {
             id: reconnectRow
             anchors.centerIn: parent
@@ -85,7 +84,7 @@ Item {
             Text {
                 objectName: "reconnectText"
                 text: overlay.reconnectText
-                color: "#FFFFFF"
+                color: Theme.white
                 font.family: Theme.fontFamily
                 font.pixelSize: overlay.base * 0.28
                 anchors.verticalCenter: parent.verticalCenter
@@ -94,7 +93,7 @@ Item {
     }
 
     Spinner {
-        visible: overlay.status === LiveTvScreenModel.Buffering
+        visible: overlay.status === LivePlayback.Buffering
         anchors.centerIn: parent
         width: overlay.base
         height: width

@@ -294,6 +294,12 @@ void MiniChromeModel::sliderAt(double x)
         m_audio->setLevel(sliderValue(x));
 }
 
+void MiniChromeModel::sliderReleased()
+{
+    if (m_audio)
+        m_audio->commitLevel();
+}
+
 void MiniChromeModel::chooseChannel(int row)
 {
     if (!hasSource())

@@ -110,6 +110,8 @@ public:
     Q_INVOKABLE void dragStarted();
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void sliderAt(double x);
+    // The end of a press or drag on the slider: the level is stored now.
+    Q_INVOKABLE void sliderReleased();
     Q_INVOKABLE void chooseChannel(int row);
     Q_INVOKABLE void requestNowPlaying(int row);
     // Where the list jumps so the current channel is centred; -1 when it is not in the list.

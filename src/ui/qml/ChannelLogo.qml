@@ -10,8 +10,8 @@ Item {
     property bool isSelected: false
 
     readonly property color tone: isSelected ? Theme.primary : (isFavorite ? Theme.amber : Theme.dimText)
-    readonly property color fill: isSelected ? Qt.rgba(0.898, 0.035, 0.078, 0.18)
-                                             : (isFavorite ? Qt.rgba(1, 0.757, 0.027, 0.14) : Qt.rgba(1, 1, 1, 0.05))
+    readonly property color fill: isSelected ? Theme.alpha(Theme.primary, 0.18)
+                                             : (isFavorite ? Theme.alpha(Theme.amber, 0.14) : Theme.alpha(Theme.white, 0.05))
 
     width: size
     height: size

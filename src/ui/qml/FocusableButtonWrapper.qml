@@ -23,7 +23,7 @@ Item {
         glowRadius: 4
         spread: 0.1
         cornerRadius: 8 + glowRadius
-        color: Qt.rgba(0.898, 0.035, 0.078, 0.4)
+        color: Theme.alpha(Theme.primary, 0.4)
         opacity: wrapper.focusInside ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: Theme.focusAnimationMs } }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velkaran.Ui
 
 // A Material Design icon by its ligature name ("tv", "person", "lock", ...).
 Text {

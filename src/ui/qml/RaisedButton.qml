@@ -13,8 +13,7 @@ Basic.Button {
     font.pixelSize: Theme.buttonFontSize
     font.bold: true
 
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    KeyActions.onActivated: button.clicked()
 
     contentItem: Item {
         Text {
@@ -22,7 +21,7 @@ Basic.Button {
             visible: !button.busy
             text: button.text
             font: button.font
-            color: "#FFFFFF"
+            color: Theme.buttonText
         }
         Basic.BusyIndicator {
             anchors.centerIn: parent
@@ -30,7 +29,7 @@ Basic.Button {
             running: button.busy
             width: 24
             height: 24
-            contentItem: Spinner { color: "#FFFFFF" }
+            contentItem: Spinner { color: Theme.buttonText }
         }
     }
 
@@ -39,6 +38,6 @@ Basic.Button {
         color: button.fill
         opacity: button.enabled ? 1 : 0.5
         border.width: button.activeFocus ? 2 : 0
-        border.color: "#FFFFFF"
+        border.color: Theme.white
     }
 }

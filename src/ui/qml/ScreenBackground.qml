@@ -5,8 +5,9 @@ import Velkaran.Ui
 // plain colour where the picture cannot be loaded.
 Rectangle {
     id: bg
+    objectName: "screenBackground"
     property url source: Theme.assetRoot + "bg.png"
-    property color fallback: "#000000"
+    property color fallback: Theme.black
     readonly property bool pictureShown: picture.status === Image.Ready
     color: fallback
 
@@ -21,9 +22,9 @@ Rectangle {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.35) }
-            GradientStop { position: 0.6; color: Qt.rgba(0, 0, 0, 0.65) }
-            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
+            GradientStop { position: 0.0; color: Theme.alpha(Theme.black, 0.35) }
+            GradientStop { position: 0.6; color: Theme.alpha(Theme.black, 0.65) }
+            GradientStop { position: 1.0; color: Theme.alpha(Theme.black, 0.9) }
         }
     }
 }

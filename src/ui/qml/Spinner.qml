@@ -1,9 +1,10 @@
 import QtQuick
+import Velkaran.Ui
 
 // A small ring that turns while visible.
 Item {
     id: spinner
-    property color color: "#FFFFFF"
+    property color color: Theme.white
     property real thickness: 2.5
     implicitWidth: 20
     implicitHeight: 20

@@ -3,9 +3,11 @@ import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 
 // The theme's text field: filled, rounded outline, accent outline when focused, a leading icon, a
-// label that floats above the text, and an optional trailing control.
+// label that floats above the text, and an optional trailing control. `submitted` answers the
+// activation keys a text field leaves to its owner (not Space).
 Basic.TextField {
     id: field
+    signal submitted()
     property string label
     property string hint
     property string iconName
@@ -17,7 +19,7 @@ Basic.TextField {
     font.pixelSize: 16
     color: Theme.textOnSurface
     selectionColor: Theme.primary
-    selectedTextColor: "#FFFFFF"
+    selectedTextColor: Theme.white
     placeholderText: activeFocus ? hint : ""
     placeholderTextColor: Theme.fieldLabel
     leftPadding: iconName !== "" ? 48 : 16
@@ -25,6 +27,8 @@ Basic.TextField {
     topPadding: 22
     bottomPadding: 8
     verticalAlignment: TextInput.AlignVCenter
+    KeyActions.context: KeyMap.TextField
+    KeyActions.onActivated: field.submitted()
 
     background: Rectangle {
         radius: Theme.fieldRadius
