@@ -131,7 +131,7 @@ private slots:
         timings.capMs = 1500;
         QPointer<SplashModel> splash;
         f.navigator.registerScreen(QStringLiteral("splash"), [&] {
-            auto m = std::make_unique<SplashModel>(settings, secure, latency, f.log, f.errors, timings);
+            auto m = std::make_unique<SplashModel>(settings, secure, latency, f.network, f.log, f.errors, timings);
             splash = m.get();
             return m;
         });
