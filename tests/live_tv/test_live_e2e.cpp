@@ -110,15 +110,24 @@ private slots:
         QVERIFY2(app.waitFor("_closeStripNavigation", 5000), app.out.constData());
 
         // The mini player: the picture-in-picture button of the full-screen top bar.
-        // Any key shows the controls, unless they are still up from the strip.
+        // Any key shows the controls.
         auto controlsShown = [&] {
             const QByteArray &out = app.read();
             return out.lastIndexOf("controls shown") > out.lastIndexOf("controls hidden");
         };
-        if (!controlsShown()) {
-            QVERIFY(key(QStringLiteral("m")));
-            QVERIFY(QTest::qWaitFor(controlsShown, 10000));
-        }
+        // A key pressed while the controls are still up only restarts their hide timer, so press again
+        // once they have gone.
+        qsizetype pressedAt = -1;
+        QVERIFY(QTest::qWaitFor([&] {
+            if (controlsShown())
+                return true;
+            const QByteArray &out = app.read();
+            if (pressedAt < 0 || out.lastIndexOf("controls hidden") > pressedAt) {
+                pressedAt = out.size();
+                key(QStringLiteral("m"));
+            }
+            return false;
+        }, 20000));
         const QRect full = windowOf(app.process.processId());
         QVERIFY(run(QStringLiteral("xdotool"), {"mousemove", QString::number(full.right() - 36), QString::number(full.top() + 36),
                                                  "click", "1"}));
