@@ -76,8 +76,7 @@ void StartupSequence::startApp()
     m_ctx.engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&m_ctx.app)},
                                        {QStringLiteral("navigator"), QVariant::fromValue(&m_ctx.navigator)},
                                        {QStringLiteral("pinDialogs"), QVariant::fromValue(&m_ctx.pinDialogs)},
-                                       {QStringLiteral("appWindow"), QVariant::fromValue(&m_ctx.appWindow)},
-                                       {QStringLiteral("audio"), QVariant::fromValue(&m_ctx.desktopAudio)}});
+                                       {QStringLiteral("miniFrame"), QVariant::fromValue(&m_ctx.miniFrame)}});
     QObject::connect(&m_ctx.engine, &QQmlApplicationEngine::objectCreationFailed, &m_ctx.app, [this] {
         m_ctx.errorHandlers.toolkitError(QStringLiteral("the root window could not be created"),
                                          QStringLiteral("qml"), QStringLiteral("VelkaranApp"));

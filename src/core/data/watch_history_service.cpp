@@ -138,15 +138,12 @@ QList<WatchHistoryItem> WatchHistoryService::getHistory() const
 
 QList<WatchHistoryItem> WatchHistoryService::parseHistory(const std::optional<QString> &raw)
 {
-    if (!raw)
+    const auto array = raw ? UserDataJson::parseArray(*raw) : std::nullopt;
+    if (!array)
         return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(raw->toUtf8());
-    if (!doc.isArray())
-        return {};
-    const QJsonArray array = doc.array();
     QList<WatchHistoryItem> items;
-    items.reserve(array.size());
-    for (const QJsonValue &value : array) {
+    items.reserve(array->size());
+    for (const QJsonValue &value : *array) {
         std::optional<WatchHistoryItem> item = itemFromJson(value);
         if (!item)
             return {};

@@ -1,6 +1,7 @@
 #include "session_revalidation.h"
 
 #include "log/console.h"
+#include "log/error_handlers.h"
 #include "storage/storage_service.h"
 
 #include <QCoroNetworkReply>
@@ -14,17 +15,6 @@
 #include <memory>
 
 namespace {
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QCoro::Task<QString> revalidateXtreamCredentials(StorageService &storage, int receiveLimitMs)
 {
@@ -80,7 +70,8 @@ QCoro::Task<QString> revalidateInBackground(StorageService &storage, int receive
     try {
         method = storage.readSetting(QStringLiteral("auth_method"));
     } catch (...) {
-        const QString text = QStringLiteral("Revalidação falhou silenciosamente: ") + errorText(std::current_exception());
+        const QString text =
+            QStringLiteral("Revalidação falhou silenciosamente: ") + ErrorHandlers::describe(std::current_exception());
         consoleLine(text);
         co_return text;
     }
@@ -89,7 +80,8 @@ QCoro::Task<QString> revalidateInBackground(StorageService &storage, int receive
     try {
         co_return co_await revalidateXtreamCredentials(storage, receiveLimitMs);
     } catch (...) {
-        const QString text = QStringLiteral("Revalidação xtream falhou silenciosamente: ") + errorText(std::current_exception());
+        const QString text = QStringLiteral("Revalidação xtream falhou silenciosamente: ")
+                             + ErrorHandlers::describe(std::current_exception());
         consoleLine(text);
         co_return text;
     }

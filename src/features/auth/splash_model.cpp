@@ -13,17 +13,6 @@
 
 namespace {
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 const QString kPreparing = QStringLiteral("A preparar a tua sessão");
 const QString kPreferences = QStringLiteral("A carregar as tuas preferências");
 const QString kFavourites = QStringLiteral("A organizar os teus favoritos");
@@ -136,7 +125,7 @@ void SplashModel::opened()
         });
         m_cap.start(m_timings.capMs);
     } catch (...) {
-        log(QStringLiteral("initState FAILED: ") + describe(std::current_exception()) + QLatin1Char('\n')
+        log(QStringLiteral("initState FAILED: ") + ErrorHandlers::describe(std::current_exception()) + QLatin1Char('\n')
             + ErrorHandlers::currentStackTrace());
     }
 }
@@ -162,7 +151,8 @@ QCoro::Task<> SplashModel::essentialWarmup()
         propose(0.3);
         setStatus(kPreferences);
     } catch (...) {
-        log(QStringLiteral("StorageService.warmup failed (non-fatal): ") + describe(std::current_exception()));
+        log(QStringLiteral("StorageService.warmup failed (non-fatal): ")
+            + ErrorHandlers::describe(std::current_exception()));
     }
     const QStringList &keys = essentialKeys();
     for (int k = 1; k <= keys.size(); ++k) {
@@ -205,7 +195,8 @@ QCoro::Task<> SplashModel::backgroundWarmup()
         }
         log(QStringLiteral("background warmup done in %1ms").arg(elapsed.elapsed()));
     } catch (...) {
-        log(QStringLiteral("background warmup failed (non-fatal): ") + describe(std::current_exception()));
+        log(QStringLiteral("background warmup failed (non-fatal): ")
+            + ErrorHandlers::describe(std::current_exception()));
         co_return;
     }
     log(QStringLiteral("background warmup done"));
@@ -264,7 +255,7 @@ void SplashModel::navigateToApp()
     try {
         activated = m_storage.isActivated();
     } catch (...) {
-        log(QStringLiteral("isActivated FAILED: ") + describe(std::current_exception()) + QLatin1Char('\n')
+        log(QStringLiteral("isActivated FAILED: ") + ErrorHandlers::describe(std::current_exception()) + QLatin1Char('\n')
             + ErrorHandlers::currentStackTrace());
         return;
     }

@@ -6,7 +6,7 @@
 #include "api/stream_addresses.h"
 #include "api/xtream_service.h"
 #include "data/favorites_service.h"
-#include "data/pin_dialog_host.h"
+#include "pin_dialog_host.h"
 #include "data/player_prefs.h"
 #include "live/channel_search.h"
 #include "live/epg_strip.h"

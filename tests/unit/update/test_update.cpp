@@ -1,7 +1,7 @@
 #include "support/fake_provider.h"
 #include "support/recording_launcher.h"
 
-#include "maintenance/update_dialog_model.h"
+#include "update_dialog_model.h"
 #include "maintenance/update_service.h"
 #include "platform/clock.h"
 
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(!dialog.dismiss());
         QCOMPARE(dialog.percentText(), QStringLiteral("0 %"));
         dialog.startDownload();
-        QCOMPARE(dialog.state(), QStringLiteral("download"));
+        QCOMPARE(dialog.state(), UpdateDialogModel::State::Download);
         QVERIFY(QTest::qWaitFor([&] { return launcher.quits == 1; }, 10000));
         QCOMPARE(launcher.program, f.service->installerPath());
         QCOMPARE(launcher.arguments,
@@ -189,7 +189,7 @@ private slots:
         refusing.fail = true;
         UpdateDialogModel second(info, *f.service, refusing);
         second.startDownload();
-        QVERIFY(QTest::qWaitFor([&] { return second.state() == QLatin1String("error"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return second.state() == UpdateDialogModel::State::Error; }, 10000));
         QCOMPARE(second.errorText(), QStringLiteral("Não foi possível abrir o instalador (acesso negado)."));
         QCOMPARE(refusing.quits, 0);
     }
@@ -204,7 +204,7 @@ private slots:
         UpdateDialogModel dialog(info, *f.service, launcher);
         QCOMPARE(dialog.title(), QStringLiteral("Nova versão disponível"));
         dialog.startDownload();
-        QVERIFY(QTest::qWaitFor([&] { return dialog.state() == QLatin1String("error"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.state() == UpdateDialogModel::State::Error; }, 10000));
         QCOMPARE(dialog.errorText(), QStringLiteral("Falha no download ou ficheiro inválido. Tenta novamente."));
         QVERIFY(dialog.dismiss());
         QVERIFY(!dialog.isOpen());

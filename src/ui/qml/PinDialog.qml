@@ -5,7 +5,7 @@ import Velkaran.Ui
 // The PIN entry shown for whichever PinDialogModel is open; a click outside does not close it.
 Basic.Popup {
     id: popup
-    property var dialog: null
+    property PinDialogModel dialog: null
     readonly property bool checking: dialog ? dialog.checking : false
 
     objectName: "pinDialog"
