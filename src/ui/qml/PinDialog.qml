@@ -67,7 +67,7 @@ Basic.Popup {
             background: Rectangle {
                 color: Theme.fieldFill
                 radius: Theme.fieldRadius
-                border.width: field.activeFocus ? 2 : 1
+                border.width: field.activeFocus ? Theme.fieldFocusedOutlineWidth : Theme.fieldOutlineWidth
                 border.color: field.activeFocus ? Theme.primary : Theme.fieldOutline
             }
         }
