@@ -14,7 +14,7 @@
 #include "data/player_prefs.h"
 #include "live/channel_search.h"
 #include "live_tv_controller.h"
-#include "live_tv_screen_model.h"
+#include "live_tv_section.h"
 #include "platform/clock.h"
 #include "platform/device_info_service.h"
 #include "platform/host_channels.h"
@@ -111,8 +111,9 @@ int main(int argc, char **argv)
         std::printf("fetch and decode of the channel list: %d channels in %lld ms (cached for the screen)\n",
                     int(list.size()), fetch.elapsed());
     }
-    LiveTvScreenModel model(LiveTvServices{xtream, settings, favorites, parental, pin, controller, window, player,
-                                           channels, deviceInfo, clock});
+    LiveTvSection section(LiveTvServices{xtream, settings, favorites, parental, pin, controller, window, player,
+                                         channels, deviceInfo, clock});
+    LiveChannelBrowser &model = *section.browser();
     QElapsedTimer load;
     load.start();
     while (model.loading() && load.elapsed() < 120000)

@@ -14,7 +14,7 @@ AppContext::AppContext(QString folder, std::unique_ptr<AppStorage> store)
 
 void AppContext::registerScreens()
 {
-    registerAuthScreens(navigator, AuthServices{storageService, secureStorage, latency, startupLog, portal, xtream});
+    registerAuthScreens(navigator, AuthServices{storageService, secureStorage, latency, network, startupLog, portal, xtream, errorHandlers});
     navigator.registerScreen(QStringLiteral("home"), [this] {
         auto shell = std::make_unique<HomeShellModel>(parental, storageService, pinDialogs, liveTvController, updates,
                                                       processLauncher, clock);

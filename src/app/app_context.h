@@ -57,6 +57,8 @@ public:
 
     QString dataFolder;
     SystemClock clock;
+    // The shared HTTP client; every request states its own limits (HttpFetch).
+    QNetworkAccessManager network;
     HostChannels hostChannels;
     StartupLog startupLog{hostChannels};
     ErrorHandlers errorHandlers{startupLog};
@@ -93,10 +95,8 @@ public:
     // Parental control, kid mode and the one PIN dialog every screen asks through.
     ParentalService parental{storageService, secureStorage, QString::fromLatin1(BuildSettings::kDefaultParentalPin)};
     PinDialogHost pinDialogs{parental};
-    // Self-update: its own client, so its redirect and time limits touch nothing else.
-    QNetworkAccessManager updateNetwork;
     SystemProcessLauncher processLauncher;
-    UpdateService updates{updateNetwork, clock, UpdateService::defaultBaseUrl(),
+    UpdateService updates{network, clock, UpdateService::defaultBaseUrl(),
                           UpdateService::Running{QString::fromLatin1(BuildSettings::kAppVersion),
                                                  QString::fromLatin1(BuildSettings::kBuildNumber)},
                           dataFolder + QStringLiteral("/updates")};

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "data/legacy_v6_migration.h"
+#include "focus_trace.h"
 #include "mpv_library.h"
 
 #include <QQuickWindow>
@@ -99,8 +100,10 @@ void StartupSequence::startApp()
     });
     m_ctx.engine.load(QUrl(QStringLiteral("qrc:/Velkaran/App/Main.qml")));
     const auto roots = m_ctx.engine.rootObjects();
-    if (!roots.isEmpty())
+    if (!roots.isEmpty()) {
         m_ctx.windowPort.attach(qobject_cast<QWindow *>(roots.first()));
+        traceFocusIfAsked(qobject_cast<QWindow *>(roots.first()));
+    }
     // The first screen.
     m_ctx.navigator.pushNamed(QStringLiteral("splash"));
     // The root is built on the next turn of the event loop, as a toolkit would on its first frame.

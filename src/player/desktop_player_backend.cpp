@@ -32,7 +32,9 @@ const QList<QPair<const char *, const char *>> kCreationOptions = {
     {"title", "Velkaran Player"},
     {"demuxer-max-bytes", "67108864"},
     {"demuxer-max-back-bytes", "67108864"},
-    {"demuxer-lavf-o", "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]"},
+    // One value: setting this list again later would replace it whole and drop the whitelist.
+    {"demuxer-lavf-o", "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto],"
+                       "reconnect=1,reconnect_streamed=1,reconnect_delay_max=4"},
     {"idle", "yes"},
     {"pause", "yes"},
     {"keep-open", "yes"},
@@ -68,7 +70,6 @@ const QList<QPair<const char *, const char *>> kCreationOptions = {
 
 const QList<QPair<const char *, const char *>> kProperties = {
     {"network-timeout", "15"},
-    {"demuxer-lavf-o", "reconnect=1,reconnect_streamed=1,reconnect_delay_max=4"},
     {"cache", "yes"},
     {"demuxer-readahead-secs", "20"},
     {"video-sync", "audio"},
@@ -304,6 +305,8 @@ void DesktopPlayerBackend::recover(const QString &code, const QString &message)
     }
     log(QStringLiteral("giving up; code=") + code);
     m_retryTimer.stop();
+    // Data arriving after the give-up must not play behind the offline notice.
+    m_player->commandAsync({QStringLiteral("stop")}, 0);
     send({{QStringLiteral("type"), QStringLiteral("offline")},
           {QStringLiteral("code"), code},
           {QStringLiteral("message"), message},

@@ -1,5 +1,6 @@
 // The real binary, started as a user would start it, under the X display of the test run.
 #include "support/app_process.h"
+#include "support/x_driver.h"
 #include "support/fake_provider.h"
 
 #include "storage/encrypted_file_store.h"
@@ -122,9 +123,7 @@ private slots:
         const QString storePath = home.filePath(QStringLiteral("data/velkaran/velkaran.store"));
         QVERIFY(QDir().mkpath(QFileInfo(storePath).absolutePath()));
         {
-            StoreKeyOptions options;
-            options.useKeychain = false;
-            const StoreKey key = obtainStoreKey(storePath, options);
+            const StoreKey key = obtainStoreKey(storePath, nullptr);
             EncryptedFileStore store(storePath, key.key, key.source);
             store.write(QStringLiteral("s_url"), provider.baseUrl());
             store.write(QStringLiteral("s_usr"), provider.username());
@@ -148,6 +147,8 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the X display that ./dev test starts");
+        const QString missing = XDriver::missingTools();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
         FakeProvider provider;
         QVERIFY(provider.start());
         QTemporaryDir home, profile;
@@ -157,20 +158,15 @@ private slots:
         AppProcess app;
         QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env, QProcess::SeparateChannels));
         QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
-        QTest::qWait(800); // the cross-fade into the login
 
         // Real key presses through the X server, as a keyboard user signs in: the user-name field has
         // the focus when the screen opens, Enter moves to the password, Enter signs in.
-        auto keys = [](const QStringList &arguments) {
-            QProcess xdotool;
-            xdotool.start(QStringLiteral("xdotool"), arguments);
-            return xdotool.waitForFinished(20000) && xdotool.exitCode() == 0;
-        };
-        QVERIFY(keys({"type", "--delay", "40", provider.username()}));
-        QVERIFY(keys({"key", "Return"}));
-        QTest::qWait(300);
-        QVERIFY(keys({"type", "--delay", "40", provider.password()}));
-        QVERIFY(keys({"key", "Return"}));
+        QVERIFY2(app.waitForFocus("usernameField"), app.out.constData());
+        QVERIFY(XDriver::type(provider.username()));
+        QVERIFY(XDriver::key(QStringLiteral("Return")));
+        QVERIFY2(app.waitForFocus("passwordField"), app.out.constData());
+        QVERIFY(XDriver::type(provider.password()));
+        QVERIFY(XDriver::key(QStringLiteral("Return")));
 
         const bool reached = app.waitFor("[NAV] open home", 60000);
         app.stop();

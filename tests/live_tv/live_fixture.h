@@ -9,7 +9,7 @@
 #include "data/parental_service.h"
 #include "pin_dialog_host.h"
 #include "live_tv_controller.h"
-#include "live_tv_screen_model.h"
+#include "live_tv_section.h"
 #include "platform/clock.h"
 #include "platform/device_info_service.h"
 #include "platform/host_channels.h"
@@ -87,8 +87,8 @@ struct Fixture
     QList<bool> pipCalls;
     std::function<void()> exitHook;
     std::function<bool()> backHook;
-    // Last: the screen goes first and withdraws its hooks from the fields above.
-    std::unique_ptr<LiveTvScreenModel> model;
+    // Last: the section goes first and withdraws its hooks from the fields above.
+    std::unique_ptr<LiveTvSection> section;
 
     explicit Fixture(FakeCatalogue catalogue = browserCatalogue()) : provider(std::move(catalogue))
     {
@@ -103,7 +103,7 @@ struct Fixture
         return true;
     }
 
-    LiveTvScreenModel &open()
+    LiveTvSection &open()
     {
         LiveTvShellHooks hooks;
         hooks.onFullscreen = [this](bool on) { fullscreenCalls << on; };
@@ -114,17 +114,29 @@ struct Fixture
         };
         LiveTvServices services{xtream, player.settings, favorites, parental, pin, controller, window,
                                 player.context, channels, deviceInfo, clock};
-        model = std::make_unique<LiveTvScreenModel>(services, hooks, timings);
+        section = std::make_unique<LiveTvSection>(services, hooks, timings);
         QElapsedTimer waited;
         waited.start();
-        while (model->loading() && waited.elapsed() < 10000)
+        while (browser().loading() && waited.elapsed() < 10000)
             QTest::qWait(10);
-        return *model;
+        return *section;
     }
+
+    // Every stream answers 404 and the engine reopens quickly, with this retry limit as stored.
+    void refuseStreams(const QString &reconnectAttempts)
+    {
+        player.context.backendTimings.reopenDelay = std::chrono::milliseconds(100);
+        player.settings.writeSetting(QStringLiteral("reconnect_attempts"), reconnectAttempts);
+        provider.setOverride(QStringLiteral("/live/"), {.status = 404});
+    }
+
+    LiveChannelBrowser &browser() const { return *section->browser(); }
+    LivePlayback &playback() const { return *section->playback(); }
+    LiveFullscreen &full() const { return *section->fullscreen(); }
 
     int categoryRow(const QString &id) const
     {
-        const auto &cats = model->categoryList();
+        const auto &cats = browser().categoryList();
         for (int i = 0; i < cats.size(); ++i)
             if (cats.at(i).category_id == id)
                 return i;
@@ -132,12 +144,12 @@ struct Fixture
     }
     void openCategory(const QString &id)
     {
-        model->categoryActivated(categoryRow(id));
+        browser().categoryActivated(categoryRow(id));
     }
     QList<qint64> shownIds() const
     {
         QList<qint64> ids;
-        for (const LiveChannel &c : model->displayedChannels())
+        for (const LiveChannel &c : browser().displayedChannels())
             ids << c.stream_id;
         return ids;
     }

@@ -2,11 +2,13 @@
 
 #include "live/channel_search.h"
 
+#include <QCoro/QCoroTask>
+
 using namespace LiveTest;
 
 namespace {
-const QString kFav = QString::fromLatin1(LiveTvScreenModel::kFavoritesId);
-const QString kKids = QString::fromLatin1(LiveTvScreenModel::kKidChannelsId);
+const QString kFav = QString::fromLatin1(LiveChannelBrowser::kFavoritesId);
+const QString kKids = QString::fromLatin1(LiveChannelBrowser::kKidChannelsId);
 } // namespace
 
 class TestLiveBrowser : public QObject
@@ -41,7 +43,8 @@ private slots:
         f.favorites.toggleFavorite(201);
         f.favorites.toggleFavorite(999999); // no such channel: counted, not shown
         f.parental.setParentalEnabled(true);
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
 
         QStringList names;
         for (const LiveCategory &c : m.categoryList())
@@ -76,7 +79,8 @@ private slots:
         f.parental.setAllowedKidLanguages({QStringLiteral("pt"), QStringLiteral("br")});
         f.parental.setKidModeEnabled(true);
         f.favorites.toggleFavorite(201); // not a children's channel, but a favourite
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
 
         QCOMPARE(m.categoryList().size(), 2);
         QCOMPARE(m.categoryList().at(0).category_name, QStringLiteral("⭐ Favoritos"));
@@ -114,7 +118,8 @@ private slots:
         Fixture f;
         QVERIFY(f.start());
         f.parental.setParentalEnabled(true);
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
         m.searchEdited(text);
         QCOMPARE(f.shownIds(), found);
         QVERIFY(m.showingChannels());
@@ -128,7 +133,8 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.start());
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
 
         // With no category open, clearing returns to the category list.
         m.searchEdited(QStringLiteral("sic"));
@@ -151,8 +157,8 @@ private slots:
         // Enter on the results plays the first one.
         m.searchEdited(QStringLiteral("sport"));
         m.searchSubmitted();
-        QTRY_VERIFY(m.selectedChannel().has_value());
-        QCOMPARE(m.selectedChannel()->stream_id, 201);
+        QTRY_VERIFY(f.playback().selectedChannel().has_value());
+        QCOMPARE(f.playback().selectedChannel()->stream_id, 201);
     }
 
     void lockedCategoryNeedsThePinOnceAndJoinsTheSearch()
@@ -160,7 +166,8 @@ private slots:
         Fixture f;
         QVERIFY(f.start());
         f.parental.setParentalEnabled(true);
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
 
         // A cancelled PIN leaves everything as it was.
         f.openCategory(QStringLiteral("3"));
@@ -195,7 +202,8 @@ private slots:
         QVERIFY(f.start());
         for (qint64 id : {101, 102, 201})
             f.favorites.toggleFavorite(id);
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
         f.openCategory(kFav);
         QCOMPARE(f.shownIds(), (QList<qint64>{101, 102, 201}));
 
@@ -226,7 +234,7 @@ private slots:
         m.channelKey(2, Qt::Key_Up, 0);
         m.channelActivated(1);
         QVERIFY(!m.reorderMode());
-        QVERIFY(!m.selectedChannel());
+        QVERIFY(!f.playback().selectedChannel());
         QCOMPARE(f.shownIds(), (QList<qint64>{101, 201, 102}));
         QCOMPARE(m.favoriteIds(), (QList<qint64>{101, 201, 102}));
         m.backToCategories();
@@ -244,7 +252,7 @@ private slots:
         // So does a search of spaces only, which goes back to the category list: no banner over it.
         f.openCategory(kFav);
         m.channelLongPressed(0);
-        m._desktopSearch(QStringLiteral("   "));
+        m.searchEdited(QStringLiteral("   "));
         QVERIFY(!m.showingChannels());
         QVERIFY(!m.reorderMode());
     }
@@ -253,7 +261,8 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.start());
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
         f.openCategory(QStringLiteral("1"));
         m.channelLongPressed(1);
         QVERIFY(!m.reorderMode());
@@ -266,7 +275,7 @@ private slots:
         QVERIFY(m.channelKey(0, Qt::Key_F, 0));
         QCOMPARE(f.favorites.getFavorites(), (QList<qint64>{102, 101}));
         QVERIFY(!m.channelKey(0, Qt::Key_F, Qt::ControlModifier));
-        QCOMPARE(m.sidebarKey(Qt::Key_F, Qt::ControlModifier), int(LiveTvScreenModel::FocusSearch));
+        QCOMPARE(m.sidebarKey(Qt::Key_F, Qt::ControlModifier), int(LiveChannelBrowser::FocusSearch));
 
         // Un-starring inside favourites removes the row.
         f.openCategory(kFav);
@@ -279,18 +288,68 @@ private slots:
         QCOMPARE(m.categoryFocusIndex(), 0);
     }
 
+    // A list built afresh puts the focus on its initial row, except while the user types a search or
+    // the full-screen layout covers the sidebar; coming back from full screen centres the playing row.
+    void listFocusRule()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.open();
+        auto &b = f.browser();
+        QSignalSpy requests(&b, &LiveChannelBrowser::listFocusRequested);
+        auto expect = [&](int list, int index, bool centre, bool takeFocus) {
+            if (!QTest::qWaitFor([&] { return !requests.isEmpty(); }, 5000))
+                return QStringLiteral("no request");
+            const QList<QVariant> r = requests.takeFirst();
+            const QList<QVariant> wanted{list, index, centre, takeFocus};
+            return r == wanted ? QString() : QStringLiteral("got %1 %2 %3 %4").arg(r.at(0).toInt()).arg(r.at(1).toInt())
+                                                  .arg(r.at(2).toBool()).arg(r.at(3).toBool());
+        };
+        const int channels = LiveChannelBrowser::ChannelList;
+        const int categories = LiveChannelBrowser::CategoryList;
+
+        // Loading alone asks for nothing: the home shell's bar keeps the focus.
+        QVERIFY(requests.isEmpty());
+
+        f.openCategory(QStringLiteral("2"));
+        QCOMPARE(expect(channels, 0, false, true), QString());
+        b.backToCategories();
+        QCOMPARE(expect(categories, f.categoryRow(QStringLiteral("2")), false, true), QString());
+
+        b.setSearchFocused(true);
+        b.searchEdited(QStringLiteral("sport"));
+        QCOMPARE(expect(channels, 0, false, false), QString());
+        b.setSearchFocused(false);
+
+        QCoro::waitFor(f.section->_selectChannel(b.displayedAt(1)));
+        f.full()._enterFullscreen();
+        b.searchEdited(QStringLiteral("sport "));
+        QCOMPARE(expect(channels, 1, false, false), QString());
+        f.full()._exitFullscreen();
+        QCOMPARE(expect(channels, 1, true, true), QString());
+
+        // A playing channel that is not in the list is not looked for.
+        f.openCategory(QStringLiteral("1"));
+        QCOMPARE(expect(channels, 0, false, true), QString());
+        f.full()._enterFullscreen();
+        f.full()._exitFullscreen();
+        QCOMPARE(expect(channels, 0, false, true), QString());
+        QVERIFY(requests.isEmpty());
+    }
+
     void backFromChannelListAndAfterDisposal()
     {
         Fixture f;
         QVERIFY(f.start());
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
         QVERIFY(f.backHook);
         QVERIFY(!f.backHook()); // category list: the shell handles it
         f.openCategory(QStringLiteral("2"));
         QVERIFY(f.backHook());
         QTRY_VERIFY(!m.showingChannels());
         QCOMPARE(m.categoryFocusIndex(), f.categoryRow(QStringLiteral("2")));
-        f.model.reset();
+        f.section.reset();
         QVERIFY(!f.backHook);
         QVERIFY(!f.exitHook);
     }
@@ -301,7 +360,8 @@ private slots:
         Fixture f(empty);
         QVERIFY(f.start());
         f.provider.setOverride(QStringLiteral("get_live_streams"), {.body = QByteArray("not json")});
-        auto &m = f.open();
+        f.open();
+        auto &m = f.browser();
         QCOMPARE(m.categoryList().size(), 6);
         QCOMPARE(m.categoryCount(m.categoryList().at(1)), 0);
         f.openCategory(QStringLiteral("1"));

@@ -1,6 +1,7 @@
 #include "live_fixture.h"
 #include "ui/ui_harness.h"
 
+#include <QCoro/QCoroTask>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtQml/qqmlextensionplugin.h>
@@ -62,9 +63,11 @@ private slots:
         f.favorites.toggleFavorite(102);
         f.parental.setParentalEnabled(true);
         f.timings = {};
-        auto &m = f.open();
         UiHarness ui;
-        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        auto &b = f.browser();
+        auto &p = f.playback();
+        auto &full = f.full();
         QQuickWindow *w = ui.window();
         auto *categories = findItem(w->contentItem(), QStringLiteral("categoryList"));
         QVERIFY(categories);
@@ -74,66 +77,154 @@ private slots:
 
         press(w, Qt::Key_Down);
         press(w, Qt::Key_Return);
-        QTRY_VERIFY(m.showingChannels());
-        QCOMPARE(m.openCategory()->category_id, QStringLiteral("1"));
+        QTRY_VERIFY(b.showingChannels());
+        QCOMPARE(b.openCategory()->category_id, QStringLiteral("1"));
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("channel_101")));
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("channel_101"))->hasActiveFocus());
         ui.screenshot(QStringLiteral("live_channels"));
 
         // OK plays; the picture comes up in the player area.
         press(w, Qt::Key_Return);
-        QTRY_VERIFY(m.selectedChannel().has_value());
-        QTRY_VERIFY_WITH_TIMEOUT(m.engine()->isPlaying(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m.guide().isEmpty(), 10000);
+        QTRY_VERIFY(p.selectedChannel().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine()->isPlaying(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.guide().isEmpty(), 10000);
         const QRect videoRect(int(1280 * 0.26) + 10, 60, int(1280 * 0.74) - 20, int(648 * 0.7) - 80);
         QTRY_VERIFY_WITH_TIMEOUT(litShare(w->grabWindow(), videoRect) > 0.3, 15000);
         ui.screenshot(QStringLiteral("live_playing"));
 
         // OK again: full screen; Down zaps; Right opens the strip.
         press(w, Qt::Key_Return);
-        QTRY_VERIFY(m.fullscreen());
+        QTRY_VERIFY(full.active());
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("fullscreenLayer"))->hasActiveFocus());
         QTest::qWait(300);
         ui.screenshot(QStringLiteral("live_fullscreen"));
         press(w, Qt::Key_Down);
-        QTRY_COMPARE(m.selectedChannel()->stream_id, 102);
+        QTRY_COMPARE(p.selectedChannel()->stream_id, 102);
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("zapToast"))->isVisible());
         ui.screenshot(QStringLiteral("live_zap_toast"));
         press(w, Qt::Key_Right);
-        QVERIFY(m.stripOpen());
+        QVERIFY(full.stripOpen());
         press(w, Qt::Key_Right);
         QTest::qWait(400);
         ui.screenshot(QStringLiteral("live_channel_strip"));
         press(w, Qt::Key_Escape);
-        QVERIFY(!m.stripOpen());
+        QVERIFY(!full.stripOpen());
         press(w, Qt::Key_Escape);
-        QVERIFY(!m.fullscreen());
+        QVERIFY(!full.active());
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("channel_102"))->hasActiveFocus());
 
         // Ctrl+F and a search.
         press(w, Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("searchField"))->hasActiveFocus());
         ui.type(QStringLiteral("sport"));
-        QTRY_COMPARE(m.displayedCount(), 2);
+        QTRY_COMPARE(b.displayedCount(), 2);
         ui.screenshot(QStringLiteral("live_search"));
         for (int i = 0; i < 5; ++i)
             press(w, Qt::Key_Backspace);
-        QTRY_COMPARE(m.openCategory()->category_id, QStringLiteral("1"));
+        QTRY_COMPARE(b.openCategory()->category_id, QStringLiteral("1"));
 
         // The offline panel.
-        emit m.engine()->engine()->errorStream(QStringLiteral("test"));
+        emit p.engine()->engine()->errorStream(QStringLiteral("test"));
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("offlinePanel"))->isVisible());
         ui.screenshot(QStringLiteral("live_offline"));
 
+        // In full screen, OK on the offline channel retries it.
+        full._enterFullscreen();
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("fullscreenLayer"))->hasActiveFocus());
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("offlinePanel"))->isVisible());
+        ui.screenshot(QStringLiteral("live_fullscreen_offline"));
+        press(w, Qt::Key_Return);
+        QVERIFY(p.status() != LivePlayback::Offline);
+        QTRY_VERIFY(!findItem(w->contentItem(), QStringLiteral("offlinePanel"))->isVisible());
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!full.active());
+
         // Favourites in reorder mode.
-        m.backToCategories();
-        QTRY_VERIFY(!m.showingChannels());
-        m.categoryActivated(0);
-        QTRY_VERIFY(m.showingChannels());
-        m.channelLongPressed(0);
-        QVERIFY(m.reorderMode());
+        b.backToCategories();
+        QTRY_VERIFY(!b.showingChannels());
+        b.categoryActivated(0);
+        QTRY_VERIFY(b.showingChannels());
+        b.channelLongPressed(0);
+        QVERIFY(b.reorderMode());
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("reorderBanner"))->isVisible());
         ui.screenshot(QStringLiteral("live_reorder"));
+    }
+
+    // Leaving full screen brings the playing channel to the middle of a long list, whatever the rows
+    // are made of (spacing, language headers).
+    void leavingFullscreenCentresThePlayingRow_data()
+    {
+        QTest::addColumn<bool>("kids");
+        QTest::newRow("server category") << false;
+        QTest::newRow("kid channels under language headers") << true;
+    }
+    void leavingFullscreenCentresThePlayingRow()
+    {
+        QFETCH(bool, kids);
+        FakeCatalogue c = browserCatalogue();
+        for (int i = 0; i < 500; ++i) {
+            const QString prefix = !kids ? QStringLiteral("Canal ") : i < 250 ? QStringLiteral("PT: Kids ") : QStringLiteral("BR: Kids ");
+            c.liveStreams.append(channel(100000 + i, prefix + QString::number(i).rightJustified(3, QLatin1Char('0')),
+                                         kids ? QStringLiteral("5") : QStringLiteral("2")));
+        }
+        Fixture f(c);
+        QVERIFY(f.start());
+        if (kids) {
+            f.parental.setAllowedKidLanguages({QStringLiteral("pt"), QStringLiteral("br")});
+            f.parental.setKidModeEnabled(true);
+        }
+        UiHarness ui;
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        QQuickWindow *w = ui.window();
+        f.openCategory(kids ? QStringLiteral("__kid_channels__") : QStringLiteral("2"));
+        QTRY_VERIFY(f.browser().showingChannels());
+        const qint64 id = 100400;
+        const int row = f.rowOf(id);
+        QVERIFY(row > 300);
+        QCoro::waitFor(f.section->_selectChannel(f.browser().displayedAt(row)));
+        f.full()._enterFullscreen();
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("fullscreenLayer"))->hasActiveFocus());
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!f.full().active());
+
+        auto *list = findItem(w->contentItem(), QStringLiteral("channelList"));
+        const QString name = QStringLiteral("channel_%1").arg(id);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findItem(list, name)) && card->hasActiveFocus());
+        auto offCentre = [&] {
+            const QPointF centre = card->mapToItem(list, QPointF(card->width() / 2, card->height() / 2));
+            return qAbs(centre.y() - list->height() / 2);
+        };
+        QTRY_VERIFY2(offCentre() < card->height() / 2, qPrintable(QString::number(offCentre())));
+        ui.screenshot(kids ? QStringLiteral("live_centred_kid_row") : QStringLiteral("live_centred_row"));
+    }
+
+    // The programme cards are built again only for a new guide: neither the controls hiding nor the
+    // zap toast going touch them.
+    void programmeCardsOutliveTheTimers()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.timings = {150, 150, 250, 500};
+        UiHarness ui;
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        QQuickWindow *w = ui.window();
+        f.openCategory(QStringLiteral("1"));
+        QCoro::waitFor(f.section->_selectChannel(f.browser().displayedAt(0)));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.playback().guide().isEmpty(), 10000);
+        auto *cards = findItem(w->contentItem(), QStringLiteral("epgCards"));
+        QVERIFY(cards);
+        QSignalSpy built(cards, SIGNAL(itemAdded(int,QQuickItem*)));
+
+        f.full()._enterFullscreen();
+        QTRY_VERIFY(!f.full().controlsVisible());
+        f.full()._showZapToast(QStringLiteral("RTP 1"));
+        QTRY_VERIFY(!f.full().hasZapToast());
+        QCOMPARE(built.size(), 0);
+
+        press(w, Qt::Key_Down);
+        QTRY_VERIFY_WITH_TIMEOUT(f.playback().isSelected(102) && !f.playback().guide().isEmpty(), 10000);
+        QTRY_VERIFY(built.size() >= 3);
     }
 
     void kidChannelsAndLongNames()
@@ -145,9 +236,9 @@ private slots:
         QVERIFY(f.start());
         f.parental.setAllowedKidLanguages({QStringLiteral("pt"), QStringLiteral("br")});
         f.parental.setKidModeEnabled(true);
-        auto &m = f.open();
         UiHarness ui;
-        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        auto &m = f.browser();
         m.categoryActivated(1);
         QTRY_VERIFY(findItem(ui.window()->contentItem(), QStringLiteral("channel_601")));
         QTest::qWait(200);
@@ -165,9 +256,9 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.start());
-        auto &m = f.open();
         UiHarness ui;
-        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        auto &m = f.browser();
         f.openCategory(QStringLiteral("1"));
         QQuickItem *star = nullptr;
         QTRY_VERIFY((star = findItem(ui.window()->contentItem(), QStringLiteral("star_102"))));
@@ -178,7 +269,7 @@ private slots:
         QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, centre);
         QTRY_VERIFY(!m.isFavorite(102));
         QTest::qWait(200);
-        QVERIFY(!m.selectedChannel());
+        QVERIFY(!f.playback().selectedChannel());
     }
 
     void bigCategoryBuildsOnlyTheRowsOnScreen()
@@ -188,9 +279,9 @@ private slots:
             c.liveStreams.append(channel(100000 + i, QStringLiteral("Canal %1").arg(i), QStringLiteral("2")));
         Fixture f(c);
         QVERIFY(f.start());
-        auto &m = f.open();
         UiHarness ui;
-        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&m)}}));
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
+        auto &m = f.browser();
         f.openCategory(QStringLiteral("2"));
         QCOMPARE(m.displayedCount(), 20002);
         auto countRows = [&] {

@@ -162,8 +162,8 @@ private slots:
         f.enterWithSource();
         QVERIFY(f.chrome.hasSource());
         QVERIFY(f.chrome.hasZap());
-        f.chrome.wheel(120);
-        f.chrome.wheel(-120);
+        f.chrome.wheel(QPointF(0, -120));
+        f.chrome.wheel(QPointF(0, 120));
         f.chrome.nextChannel();
         f.chrome.previousChannel();
         QCOMPARE(f.zaps, (QList<int>{1, -1, 1, -1}));
@@ -190,13 +190,38 @@ private slots:
         QVERIFY(!f.window.miniMode());
     }
 
+    // Wheel and touchpad: one zap per 120 units of vertical angle, gathered across events; turning
+    // the wheel towards oneself (negative) goes to the next channel.
+    void wheelZapsPerNotch_data()
+    {
+        QTest::addColumn<QList<QPointF>>("deltas");
+        QTest::addColumn<QList<int>>("zaps");
+        QTest::newRow("one notch towards oneself") << QList<QPointF>{{0, -120}} << QList<int>{1};
+        QTest::newRow("one notch away") << QList<QPointF>{{0, 120}} << QList<int>{-1};
+        QTest::newRow("two notches in one event") << QList<QPointF>{{0, -240}} << QList<int>{1, 1};
+        QTest::newRow("touchpad swipe in small steps") << QList<QPointF>(10, QPointF(0, -30)) << QList<int>{1, 1};
+        QTest::newRow("less than a notch") << QList<QPointF>{{0, -60}, {0, -50}} << QList<int>{};
+        QTest::newRow("zero delta") << QList<QPointF>{{0, 0}, {0, 0}} << QList<int>{};
+        QTest::newRow("horizontal") << QList<QPointF>{{120, 0}, {-240, 0}} << QList<int>{};
+        QTest::newRow("turning back starts again") << QList<QPointF>{{0, -100}, {0, 100}, {0, 20}} << QList<int>{-1};
+    }
+    void wheelZapsPerNotch()
+    {
+        QFETCH(QList<QPointF>, deltas);
+        Fixture f;
+        f.enterWithSource();
+        for (const QPointF &delta : deltas)
+            f.chrome.wheel(delta);
+        QTEST(f.zaps, "zaps");
+    }
+
     void noSourceNoListNoZap()
     {
         Fixture f;
         f.window.enterMiniPlayer();
         QVERIFY(!f.chrome.hasSource());
         QVERIFY(!f.chrome.hasZap());
-        f.chrome.wheel(120);
+        f.chrome.wheel(QPointF(0, -120));
         f.chrome.toggleList();
         QVERIFY(!f.chrome.listShown());
         QCOMPARE(f.chrome.centredOffset(200, 500), -1.0);
@@ -249,7 +274,6 @@ private slots:
         QCOMPARE(content->width(), 1280.0);
         QCOMPARE(content->height(), 720.0);
         QCOMPARE(content->parentItem()->scale(), 0.5);
-        QTest::qWait(100);
         const QImage image = ui.window()->grabWindow();
         // The red corner of the 1280 x 720 layout lands at the bottom right of the 640 x 360 picture.
         QCOMPARE(image.pixelColor(632, 352).red(), 255);
@@ -264,7 +288,7 @@ private slots:
         auto *model = chrome->property("model").value<MiniChromeModel *>();
         QVERIFY(model);
         model->toggleList();
-        QTest::qWait(300);
+        QTRY_VERIFY(ui.find<QQuickItem>(QStringLiteral("miniChannelList"))->isVisible());
         ui.screenshot(QStringLiteral("mini_frame_list_%1x%2").arg(w).arg(h));
     }
 
@@ -300,7 +324,6 @@ private slots:
         QVERIFY(outline && !outline->isVisible());
         model->toggleOnTop();
         QVERIFY(outline->isVisible());
-        QTest::qWait(100);
         ui.screenshot(QStringLiteral("mini_chrome_pin_off"));
     }
 };

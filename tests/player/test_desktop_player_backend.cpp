@@ -281,6 +281,49 @@ private slots:
         QCOMPARE(log.states(), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("error:BUFFER_TIMEOUT#1/3")}));
     }
 
+    // A stream that answers only after the give-up: the give-up ended the load, so the provider sees
+    // its client leave and nothing plays behind the offline notice.
+    void giveUpStopsTheLoad_data()
+    {
+        QTest::addColumn<bool>("vod");
+        QTest::addColumn<QStringList>("expected");
+        const QString b = QStringLiteral("state:BUFFERING");
+        QTest::newRow("live channel after its reopen")
+            << false << QStringList{b, QStringLiteral("error:BUFFER_TIMEOUT#1/1"), b,
+                                    QStringLiteral("offline:BUFFER_TIMEOUT/max_retries_exceeded")};
+        QTest::newRow("movie") << true << QStringList{b, QStringLiteral("offline:BUFFER_TIMEOUT/fatal")};
+    }
+    void giveUpStopsTheLoad()
+    {
+        QFETCH(bool, vod);
+        QFETCH(QStringList, expected);
+        provider->setOverride(QStringLiteral("/live/"), {.delayMs = 3000});
+        f->context.backendTimings.startWatchdog = 300ms;
+        f->context.backendTimings.reopenDelay = 50ms;
+        auto *b = makeBackend();
+        MpvSoftwareRenderer renderer(b->videoController(), QSize(160, 120));
+        b->open(liveUrl(*provider), 1, vod);
+        QTRY_VERIFY_WITH_TIMEOUT(log.any(QStringLiteral("offline")), 20000);
+        QCOMPARE(log.states(), expected);
+        const int requests = provider->requestCount(QStringLiteral("/live/"));
+        QTRY_COMPARE_WITH_TIMEOUT(provider->hangUps(QStringLiteral("/live/")), requests, 20000);
+        QCOMPARE(log.states(), expected);
+        QVERIFY(!log.contains(QStringLiteral("playing:true")));
+        QCOMPARE(renderer.frameCount(), 0);
+    }
+
+    // The demuxer options are one merged list: the protocol whitelist survives the reconnect options.
+    void demuxerOptionsKeepTheWhitelist()
+    {
+        auto *b = makeBackend();
+        const QVariantMap options = b->playerProperty(QStringLiteral("demuxer-lavf-o")).toMap();
+        QCOMPARE(options.value(QStringLiteral("protocol_whitelist")).toString(),
+                 QStringLiteral("udp,rtp,tcp,tls,data,file,http,https,crypto"));
+        QCOMPARE(options.value(QStringLiteral("reconnect")).toString(), QStringLiteral("1"));
+        QCOMPARE(options.value(QStringLiteral("reconnect_streamed")).toString(), QStringLiteral("1"));
+        QCOMPARE(options.value(QStringLiteral("reconnect_delay_max")).toString(), QStringLiteral("4"));
+    }
+
     void setSpeedClamps_data()
     {
         QTest::addColumn<double>("speed");

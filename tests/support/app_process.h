@@ -23,6 +23,7 @@ public:
         env.insert(QStringLiteral("USERPROFILE"), profile.path());
         env.insert(QStringLiteral("VELKARAN_KEYSTORE"), QStringLiteral("file"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        env.insert(QStringLiteral("VELKARAN_TRACE_FOCUS"), QStringLiteral("1"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         return env;
     }
@@ -49,6 +50,24 @@ public:
     {
         QTest::qWaitFor([&] { return read().contains(line) || process.state() == QProcess::NotRunning; }, ms);
         return read().contains(line);
+    }
+
+    // The control that has the keyboard focus, as the binary reports it with VELKARAN_TRACE_FOCUS.
+    QByteArray focused()
+    {
+        const QByteArray &all = read();
+        const qsizetype at = all.lastIndexOf("[FOCUS] ");
+        if (at < 0)
+            return {};
+        const qsizetype end = all.indexOf('\n', at);
+        return all.mid(at + 8, end < 0 ? -1 : end - at - 8).trimmed();
+    }
+
+    // Waits until the focus is on that control, so the next key reaches it.
+    bool waitForFocus(const QByteArray &name, int ms = 20000)
+    {
+        QTest::qWaitFor([&] { return focused() == name || process.state() == QProcess::NotRunning; }, ms);
+        return focused() == name;
     }
 
     const QByteArray &read()

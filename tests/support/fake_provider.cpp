@@ -78,6 +78,7 @@ struct FakeProvider::State
     QSet<qint64> archive;
     QHash<QString, Override> overrides;
     QHash<QString, int> counts;
+    QHash<QString, int> hangUps;
     QHash<QString, QByteArray> lastTargets;
     QHash<QString, httplib::Headers> lastHeaders;
     QString version = QStringLiteral("7.0.0");
@@ -241,20 +242,28 @@ struct FakeProvider::State
         // Real-time pace: the file's bytes over its duration, in 40 ms slices of whole TS packets.
         const qint64 perSecond = qint64(double(data.size()) / seconds);
         const qint64 slice = std::max<qint64>(188, (perSecond / 25) / 188 * 188);
-        res.set_chunked_content_provider(type, [this, data, slice](size_t, httplib::DataSink &sink) {
-            qint64 offset = 0;
-            auto next = SteadyClock::now();
-            while (!stopping) {
-                const qint64 n = std::min<qint64>(slice, data.size() - offset);
-                if (!sink.write(data.constData() + offset, size_t(n)))
-                    return false;
-                offset = (offset + n) % data.size();
-                next += std::chrono::milliseconds(40);
-                std::this_thread::sleep_until(next);
-            }
-            sink.done();
-            return true;
-        });
+        res.set_chunked_content_provider(
+            type,
+            [this, data, slice](size_t, httplib::DataSink &sink) {
+                qint64 offset = 0;
+                auto next = SteadyClock::now();
+                while (!stopping) {
+                    const qint64 n = std::min<qint64>(slice, data.size() - offset);
+                    if (!sink.write(data.constData() + offset, size_t(n)))
+                        return false;
+                    offset = (offset + n) % data.size();
+                    next += std::chrono::milliseconds(40);
+                    std::this_thread::sleep_until(next);
+                }
+                sink.done();
+                return true;
+            },
+            [this](bool success) {
+                if (success)
+                    return;
+                std::lock_guard lock(mutex);
+                hangUps[QStringLiteral("/live/")] += 1;
+            });
     }
 
     void handleStream(const httplib::Request &req, httplib::Response &res, const QString &kind)
@@ -570,6 +579,12 @@ void FakeProvider::clearOverrides()
     d->overrides.clear();
 }
 
+int FakeProvider::hangUps(const QString &key) const
+{
+    std::lock_guard lock(d->mutex);
+    return d->hangUps.value(key);
+}
+
 int FakeProvider::requestCount(const QString &key) const
 {
     std::lock_guard lock(d->mutex);
@@ -594,6 +609,7 @@ void FakeProvider::resetCounts()
 {
     std::lock_guard lock(d->mutex);
     d->counts.clear();
+    d->hangUps.clear();
     d->lastTargets.clear();
     d->lastHeaders.clear();
 }

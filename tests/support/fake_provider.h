@@ -84,6 +84,8 @@ public:
     void clearOverrides();
 
     int requestCount(const QString &key) const;
+    // Live streams (key "/live/") whose client left while they were still being served.
+    int hangUps(const QString &key) const;
     // The raw target ("/player_api.php?username=...") of the last request counted under key.
     QByteArray lastTarget(const QString &key) const;
     // A header of the last request counted under key ("" when absent).

@@ -4,12 +4,14 @@
 #include "support/temp_store.h"
 #include "ui_harness.h"
 
+#include "log/error_handlers.h"
 #include "log/startup_log.h"
 #include "platform/host_channels.h"
 #include "storage/secure_storage_helper.h"
 #include "storage/storage_service.h"
 
 #include <QMutex>
+#include <QNetworkAccessManager>
 
 // The store, the log channel, a navigator with stand-ins for the screens around the one under test,
 // and a window showing the navigator.
@@ -18,8 +20,10 @@ struct AuthFixture
     TempStore store;
     StorageService storage{*store.storage};
     SecureStorageHelper secure{*store.storage};
+    QNetworkAccessManager network;
     HostChannels channels;
     StartupLog log{channels};
+    ErrorHandlers errors{log};
     QStringList logLines; // "tag|msg"
     ScreenNavigator navigator;
     UiHarness ui;

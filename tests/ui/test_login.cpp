@@ -4,6 +4,8 @@
 #include "support/fake_provider.h"
 
 #include <QSignalSpy>
+
+#include <stdexcept>
 #include <QTcpServer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -78,7 +80,7 @@ private slots:
         AuthFixture f;
         LoginModel *login = nullptr;
         f.navigator.registerScreen(QStringLiteral("login"), [&] {
-            auto m = std::make_unique<LoginModel>(portal, f.storage);
+            auto m = std::make_unique<LoginModel>(portal, f.storage, f.errors);
             login = m.get();
             return m;
         });
@@ -97,17 +99,17 @@ private slots:
 
         if (error.isEmpty()) {
             QTRY_COMPARE(f.currentName(), QStringLiteral("standIn:preloading"));
-            const auto line = f.storage.getCredentials();
+            const auto line = f.storage.getCredentials().value;
             QCOMPARE(line.value(QStringLiteral("server")), provider.baseUrl());
             QCOMPARE(line.value(QStringLiteral("username")), username.trimmed());
             QCOMPARE(line.value(QStringLiteral("password")), password.trimmed());
-            QVERIFY(f.storage.isActivated());
-            QCOMPARE(f.storage.readSetting(QStringLiteral("auth_method")).value_or(QString()), QStringLiteral("credentials"));
+            QVERIFY(f.storage.isActivated().value);
+            QCOMPARE(f.storage.readSetting(QStringLiteral("auth_method")).value.value_or(QString()), QStringLiteral("credentials"));
             return;
         }
         QCOMPARE(login->errorText(), error);
         QVERIFY(!login->signingIn());
-        QVERIFY(!f.storage.isActivated());
+        QVERIFY(!f.storage.isActivated().value);
         // The typed fields keep their contents.
         QCOMPARE(f.ui.find(QStringLiteral("usernameField"))->property("text").toString(), username);
         QCOMPARE(f.ui.find(QStringLiteral("passwordField"))->property("text").toString(), password);
@@ -119,20 +121,101 @@ private slots:
         }
     }
 
-    // Both portals naming the same server probe it once; a dead first server falls through to the next.
-    void missingPictures()
+    // Something throwing inside the sign-in task (here the next screen failing to build) reaches the
+    // platform-error handler, and "Entrar" works again.
+    void failureInsideTheAttemptIsReportedAndEntrarComesBack()
     {
         FakeProvider provider;
         QVERIFY(provider.start());
         DesktopPortal portal(DesktopPortal::Addresses{provider.baseUrl(), provider.baseUrl()});
         AuthFixture f;
-        f.navigator.registerScreen(QStringLiteral("login"), [&] { return std::make_unique<LoginModel>(portal, f.storage); });
+        LoginModel *login = nullptr;
+        f.navigator.registerScreen(QStringLiteral("login"), [&] {
+            auto m = std::make_unique<LoginModel>(portal, f.storage, f.errors);
+            login = m.get();
+            return m;
+        });
+        f.navigator.registerScreen(QStringLiteral("preloading"), []() -> std::unique_ptr<ScreenModel> {
+            throw std::runtime_error("preloading screen failed to build");
+        });
+        QVERIFY(f.showWindow());
+        f.navigator.pushNamed(QStringLiteral("login"));
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("usernameField"));
+        login->setUsername(provider.username());
+        login->setPassword(provider.password());
+        auto *button = f.ui.find(QStringLiteral("signInButton"));
+        QVERIFY(button);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            QSignalSpy finished(login, &LoginModel::attemptFinished);
+            QTest::mouseClick(f.ui.window(), Qt::LeftButton, {},
+                              button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+            QTRY_COMPARE_WITH_TIMEOUT(f.logLines.filter(QStringLiteral("PlatformError|preloading screen failed to build")).size(),
+                                      attempt, 20000);
+            QTRY_VERIFY(finished.size() >= 1);
+            QVERIFY(!login->signingIn());
+            QVERIFY(button->isEnabled());
+            QCOMPARE(f.navigator.current(), login);
+        }
+    }
+
+    // A first server that never answers the probe and a second that accepts: the second is stored.
+    void deadFirstServerFallsThrough()
+    {
+        FakeProvider dead, alive;
+        QVERIFY(dead.start());
+        QVERIFY(alive.start());
+        dead.setOverride(QString(), {.stallAfterBytes = 0});
+        DesktopPortal portal(DesktopPortal::Addresses{dead.baseUrl(), alive.baseUrl()},
+                             DesktopPortal::Limits{.connect = std::chrono::milliseconds(2000),
+                                                   .receive = std::chrono::milliseconds(800)});
+        AuthFixture f;
+        LoginModel *login = nullptr;
+        f.navigator.registerScreen(QStringLiteral("login"), [&] {
+            auto m = std::make_unique<LoginModel>(portal, f.storage, f.errors);
+            login = m.get();
+            return m;
+        });
+        QVERIFY(f.showWindow());
+        f.navigator.pushNamed(QStringLiteral("login"));
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("usernameField"));
+        f.ui.type(alive.username());
+        QTest::keyClick(f.ui.window(), Qt::Key_Return);
+        f.ui.type(alive.password());
+        QTest::keyClick(f.ui.window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(f.currentName(), QStringLiteral("standIn:preloading"), 20000);
+        QCOMPARE(f.storage.getCredentials().value.value(QStringLiteral("server")), alive.baseUrl());
+        QCOMPARE(dead.requestCount(QString()), 1);
+        QCOMPARE(alive.requestCount(QString()), 1);
+    }
+
+    // Without its pictures the screen shows the plain background and the drawn logo instead.
+    void missingPictures_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("pictures") << false;
+        QTest::newRow("no pictures") << true;
+    }
+    void missingPictures()
+    {
+        QFETCH(bool, missing);
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        DesktopPortal portal(DesktopPortal::Addresses{provider.baseUrl(), provider.baseUrl()});
+        AuthFixture f;
+        f.navigator.registerScreen(QStringLiteral("login"), [&] { return std::make_unique<LoginModel>(portal, f.storage, f.errors); });
         QVERIFY(f.showWindow());
         f.navigator.pushNamed(QStringLiteral("login"));
         QTRY_VERIFY(f.currentView());
-        f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
-        QTest::qWait(300);
-        f.ui.screenshot(QStringLiteral("login_no_pictures"));
+        if (missing)
+            f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
+        auto *background = findItem(f.currentView(), QStringLiteral("screenBackground"));
+        auto *fallback = findItem(f.currentView(), QStringLiteral("logoFallback"));
+        QVERIFY(background && fallback);
+        QTRY_COMPARE(background->property("pictureShown").toBool(), !missing);
+        QTRY_COMPARE(fallback->isVisible(), missing);
+        QCOMPARE(background->property("color").value<QColor>(), QColor(Qt::black));
+        if (missing)
+            f.ui.screenshot(QStringLiteral("login_no_pictures"));
     }
 };
 

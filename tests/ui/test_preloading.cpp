@@ -3,8 +3,11 @@
 #include "platform/clock.h"
 #include "preloading_model.h"
 #include "support/fake_provider.h"
+#include "support/silent_port.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <stdexcept>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
@@ -35,14 +38,15 @@ class TestPreloading : public QObject
         std::unique_ptr<XtreamService> xtream;
         PreloadingModel *model = nullptr;
 
-        bool start(PreloadingTimings timings = {.stepLimitMs = 1500, .finishDelayMs = 50})
+        bool start(PreloadingTimings timings = {.stepLimitMs = 1500, .finishDelayMs = 50},
+                   XtreamService::Limits limits = {})
         {
             if (!provider.start())
                 return false;
             provider.storeLine(f.storage);
-            xtream = std::make_unique<XtreamService>(f.storage, clock);
+            xtream = std::make_unique<XtreamService>(f.storage, clock, limits);
             f.navigator.registerScreen(QStringLiteral("preloading"), [this, timings] {
-                auto m = std::make_unique<PreloadingModel>(*xtream, f.storage, timings);
+                auto m = std::make_unique<PreloadingModel>(*xtream, f.storage, f.errors, timings);
                 model = m.get();
                 return m;
             });
@@ -81,45 +85,93 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(statuses(*rig.model), (QList<S>{S::Error, S::Done, S::Done, S::Done, S::Done}), 15000);
         QVERIFY(rig.model->hasError());
         QTRY_COMPARE(rig.f.ui.focusedName(), QStringLiteral("retryButton"));
-        QTest::qWait(300);
         rig.f.ui.screenshot(QStringLiteral("preloading_error"));
         QCOMPARE(rig.f.currentName(), QString()); // stays
-        QTest::qWait(1500); // the slow request ends in the background and fills the cache
+        // The slow request ends in the background and fills the cache.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.xtream->hasCachedList(QStringLiteral("get_live_streams")), 15000);
         rig.provider.resetCounts();
         QTest::keyClick(rig.f.ui.window(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(rig.f.currentName(), QStringLiteral("standIn:home"), 15000);
         QCOMPARE(rig.provider.requestCount(QStringLiteral("get_live_streams")), 0);
     }
 
-    void unreachableServer()
+    // Something throwing inside the loading run (here the home shell failing to build) is reported to
+    // the platform-error handler and leaves the screen with its retry button, not stuck.
+    void failureInsideTheRunShowsRetry()
     {
         Rig rig;
         QVERIFY(rig.start());
-        rig.provider.setOverride(QString(), {.status = 503});
+        rig.f.navigator.registerScreen(QStringLiteral("home"), []() -> std::unique_ptr<ScreenModel> {
+            throw std::runtime_error("home shell failed to build");
+        });
+        rig.open();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.model && rig.model->hasError(), 15000);
+        QVERIFY(rig.f.logged(QStringLiteral("PlatformError|home shell failed to build")));
+        QTRY_VERIFY(rig.f.ui.find(QStringLiteral("retryButton"))->isVisible());
+    }
+
+    // The line check fails: an error status, or a server that drops packets and meets the connect limit.
+    void unreachableServer_data()
+    {
+        QTest::addColumn<bool>("dropsPackets");
+        QTest::newRow("error status") << false;
+        QTest::newRow("drops packets") << true;
+    }
+    void unreachableServer()
+    {
+        QFETCH(bool, dropsPackets);
+        std::optional<SilentLocalServer> silent;
+        XtreamService::Limits limits;
+        limits.connect = std::chrono::milliseconds(300);
+        Rig rig;
+        QVERIFY(rig.start({.stepLimitMs = 1500, .finishDelayMs = 50}, limits));
+        if (dropsPackets) {
+            QVERIFY(silent.emplace().ready());
+            rig.f.storage.saveCredentials(silent->address(), rig.provider.username(), rig.provider.password());
+        } else {
+            rig.provider.setOverride(QString(), {.status = 503});
+        }
         rig.open();
         QTRY_COMPARE_WITH_TIMEOUT(statuses(*rig.model), (QList<S>{S::Error, S::Waiting, S::Waiting, S::Waiting, S::Waiting}), 20000);
         QVERIFY(rig.model->hasError());
         QVERIFY(rig.f.ui.find(QStringLiteral("retryButton"))->isVisible());
     }
 
-    // A rejected stored line empties the whole store and returns to the login.
-    void rejectedLine()
+    // A rejected stored line (often an expired subscription) returns to the login having forgotten the
+    // sign-in only: the user's data, the parental PIN and the settings wait for the next sign-in.
+    void rejectedLineKeepsTheUsersData()
     {
         Rig rig;
         QVERIFY(rig.start());
-        rig.f.secure.safeWrite(QStringLiteral("velkaran_favorites"), QStringLiteral("[1,2]"));
-        rig.f.secure.safeWrite(QStringLiteral("parental_pin"), QStringLiteral("1234"));
+        const QMap<QString, QString> userData{{"velkaran_favorites", "[1,2]"},
+                                              {"velkaran_watch_history", R"([{"id":"7","positionSeconds":60}])"},
+                                              {"velkaran_following", "[30]"},
+                                              {"parental_pin", "1234"},
+                                              {"kid_excluded_ids", R"(["9"])"}};
+        for (auto it = userData.begin(); it != userData.end(); ++it)
+            rig.f.secure.safeWrite(it.key(), it.value());
+        const QMap<QString, QString> settings{{"kid_mode", "true"}, {"parental_control", "true"}, {"reconnect_attempts", "5"}};
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            rig.f.storage.writeSetting(it.key(), it.value());
         rig.provider.setCredentials(QStringLiteral("someone"), QStringLiteral("else"));
         rig.open();
         QTRY_COMPARE_WITH_TIMEOUT(rig.f.currentName(), QStringLiteral("standIn:login"), 15000);
-        QVERIFY(!rig.f.storage.isActivated());
-        QCOMPARE(rig.f.storage.getCredentials().value(QStringLiteral("username")), QString());
-        rig.f.store.reopen();
-        SecureStorageHelper fresh(*rig.f.store.storage);
-        QCOMPARE(fresh.safeRead(QStringLiteral("velkaran_favorites")), std::nullopt);
-        QCOMPARE(fresh.safeRead(QStringLiteral("parental_pin")), std::nullopt);
+        QVERIFY(!rig.f.storage.isActivated().value);
+        QCOMPARE(rig.f.storage.getCredentials().value.value(QStringLiteral("username")), QString());
+
+        rig.f.store.reopen(); // the next start
+        StorageService nextSettings(*rig.f.store.storage);
+        SecureStorageHelper nextData(*rig.f.store.storage);
+        QVERIFY(!nextSettings.isActivated().value);
+        for (const char *key : {"s_url", "s_usr", "s_pwd", "activated"})
+            QCOMPARE(rig.f.store.file->read(QLatin1String(key)), std::nullopt);
+        for (auto it = userData.begin(); it != userData.end(); ++it)
+            QCOMPARE(nextData.safeRead(it.key()).value, std::optional<QString>(it.value()));
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            QCOMPARE(nextSettings.readSetting(it.key()).value, std::optional<QString>(it.value()));
     }
 
+    // Without its pictures the screen shows the plain background and the drawn logo instead.
     void missingPictures()
     {
         Rig rig;
@@ -127,9 +179,16 @@ private slots:
         rig.provider.setOverride(QStringLiteral("get_series"), {.delayMs = 60000});
         rig.open();
         QTRY_VERIFY(rig.f.currentView());
+        auto *background = findItem(rig.f.currentView(), QStringLiteral("screenBackground"));
+        auto *fallback = findItem(rig.f.currentView(), QStringLiteral("logoFallback"));
+        QVERIFY(background && fallback);
+        QTRY_VERIFY(background->property("pictureShown").toBool());
+        QTRY_VERIFY(!fallback->isVisible());
         rig.f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
+        QTRY_VERIFY(!background->property("pictureShown").toBool());
+        QTRY_VERIFY(fallback->isVisible());
+        QCOMPARE(background->property("color").value<QColor>(), QColor(Qt::black));
         QTRY_COMPARE_WITH_TIMEOUT(rig.model->status(2), S::Loading, 15000);
-        QTest::qWait(300);
         rig.f.ui.screenshot(QStringLiteral("preloading_loading_no_pictures"));
         rig.provider.stop();
     }

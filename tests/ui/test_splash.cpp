@@ -1,8 +1,13 @@
 #include "auth_fixture.h"
+#include "session_revalidation.h"
 #include "splash_model.h"
+#include "storage/encrypted_file_store.h"
+#include "support/closed_port.h"
 #include "support/fake_provider.h"
+#include "support/scripted_keychain.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
@@ -45,7 +50,7 @@ private slots:
         timings.capMs = capMs;
         QPointer<SplashModel> splash;
         f.navigator.registerScreen(QStringLiteral("splash"), [&] {
-            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, timings);
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.network, f.log, f.errors, timings);
             splash = m.get();
             return m;
         });
@@ -79,7 +84,7 @@ private slots:
         timings.capMs = 60000;
         SplashModel *splash = nullptr;
         f.navigator.registerScreen(QStringLiteral("splash"), [&] {
-            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, timings);
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.network, f.log, f.errors, timings);
             splash = m.get();
             return m;
         });
@@ -96,6 +101,69 @@ private slots:
         f.ui.screenshot(QStringLiteral("splash"));
     }
 
+    // A store made with the system keychain, started while the keychain withholds its key (locked,
+    // not answering, or its entry missing): the splash says so instead of waiting forever, and
+    // "Tentar novamente" after the keychain answers goes on with the same store and the same key.
+    void keychainWithholdingTheKey()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("velkaran.store"));
+        const QByteArray key(EncryptedFileStore::kKeyBytes, '\x5a');
+        {
+            EncryptedFileStore made(path, key, QStringLiteral("keychain"));
+            made.write(QStringLiteral("s_url"), probe.baseUrl());
+            made.write(QStringLiteral("s_usr"), QStringLiteral("tester"));
+            made.write(QStringLiteral("s_pwd"), QStringLiteral("s3cret"));
+            made.write(QStringLiteral("activated"), QStringLiteral("true"));
+            made.write(QStringLiteral("velkaran_favorites"), QStringLiteral("[4]"));
+        }
+        auto owned = std::make_unique<ScriptedKeychain>();
+        ScriptedKeychain *keychain = owned.get();
+        keychain->lose();
+        AppStorage storage(path, std::move(owned));
+        StorageService settings(storage);
+        SecureStorageHelper secure(storage);
+
+        AuthFixture f;
+        LatencyService latency({{QStringLiteral("Akamai Amsterdam"), probe.baseUrl()}});
+        SplashTimings timings;
+        timings.floorMs = 300;
+        timings.capMs = 1500;
+        QPointer<SplashModel> splash;
+        f.navigator.registerScreen(QStringLiteral("splash"), [&] {
+            auto m = std::make_unique<SplashModel>(settings, secure, latency, f.network, f.log, f.errors, timings);
+            splash = m.get();
+            return m;
+        });
+        QVERIFY(f.showWindow());
+        f.navigator.pushNamed(QStringLiteral("splash"));
+        QTRY_VERIFY_WITH_TIMEOUT(splash && !splash->storeProblem().isEmpty(), 15000);
+        QVERIFY(splash->storeProblem().startsWith(QStringLiteral("O porta-chaves do sistema não respondeu")));
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("storeRetryButton"));
+        QCOMPARE(findItem(f.currentView(), QStringLiteral("storeProblemText"))->property("text").toString(),
+                 splash->storeProblem());
+        QTest::qWait(2200); // the assembly run
+        f.ui.screenshot(QStringLiteral("splash_keychain_locked"));
+
+        // Still withheld: the message stays, nothing is routed, written or keyed anew.
+        keychain->lock();
+        QTest::keyClick(f.ui.window(), Qt::Key_Return);
+        QTRY_VERIFY(f.logged(QStringLiteral("Splash|retrying the store")));
+        QTRY_VERIFY(!splash->retryingStore());
+        QVERIFY(!splash->storeProblem().isEmpty());
+        QCOMPARE(f.navigator.current(), splash.data());
+        QVERIFY(!f.logged(QStringLiteral("Splash|_triggerAfterSplash (cap-reached)")));
+
+        keychain->hold(key);
+        QTest::keyClick(f.ui.window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(f.currentName(), QStringLiteral("standIn:preloading"), 15000);
+        QVERIFY(f.logged(QStringLiteral("Splash|_navigateToApp: isActivated=true")));
+        QCOMPARE(settings.getCredentials().value.value(QStringLiteral("username")), QStringLiteral("tester"));
+        QCOMPARE(secure.safeRead(QStringLiteral("velkaran_favorites")).value, std::optional<QString>(QStringLiteral("[4]")));
+        QCOMPARE(keychain->writes, 0);
+        QVERIFY(!QFileInfo::exists(storeKeyFilePath(path)));
+    }
+
     void offlineBadgeAndMissingPictures()
     {
         AuthFixture f;
@@ -106,7 +174,7 @@ private slots:
         timings.capMs = 60000;
         SplashModel *splash = nullptr;
         f.navigator.registerScreen(QStringLiteral("splash"), [&] {
-            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.log, timings);
+            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.network, f.log, f.errors, timings);
             splash = m.get();
             return m;
         });
@@ -119,6 +187,39 @@ private slots:
         QVERIFY(f.logged(QStringLiteral("Splash|latency=-1ms grade=offline via ")));
         QTest::qWait(2200);
         f.ui.screenshot(QStringLiteral("splash_offline_no_pictures"));
+    }
+
+    // The background re-check of a line signed in with credentials, over the shared HTTP client.
+    void revalidation_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("accepted") << "provider" << "tester" << 0 << "Revalidação ok (xtream, status=Active)";
+        QTest::newRow("rejected") << "provider" << "someone" << 0 << "Revalidação xtream: credenciais rejeitadas";
+        QTest::newRow("server error") << "provider" << "tester" << 503
+                                      << "Revalidação xtream falhou silenciosamente: HTTP 503";
+        QTest::newRow("no server") << "closed" << "tester" << 0 << "Revalidação xtream falhou silenciosamente: ";
+    }
+    void revalidation()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, username);
+        QFETCH(int, status);
+        QFETCH(QString, line);
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        if (status)
+            provider.setOverride(QString(), {.status = status});
+        AuthFixture f;
+        f.storage.saveCredentials(server == QLatin1String("provider") ? provider.baseUrl() : closedLocalAddress(),
+                                  username, provider.password());
+        f.storage.writeSetting(QStringLiteral("auth_method"), QStringLiteral("credentials"));
+        QSignalSpy shared(&f.network, &QNetworkAccessManager::finished);
+        const QString printed = QCoro::waitFor(revalidateInBackground(f.storage, &f.network));
+        QVERIFY2(printed.startsWith(line), qPrintable(printed));
+        QCOMPARE(shared.count(), 1);
     }
 };
 

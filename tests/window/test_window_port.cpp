@@ -48,7 +48,7 @@ private slots:
         window.exitMiniPlayer();
         QVERIFY(!(qwindow.flags() & Qt::FramelessWindowHint));
         QTRY_COMPARE(qwindow.size(), QSize(1280, 720));
-        QVERIFY(settings.readSetting(QStringLiteral("mini_bounds")).value_or(QString()).endsWith(QStringLiteral(",640.0,360.0")));
+        QVERIFY(settings.readSetting(QStringLiteral("mini_bounds")).value.value_or(QString()).endsWith(QStringLiteral(",640.0,360.0")));
 
         // No window manager runs here: the window covers the screen itself, and comes back.
         window.toggleUserFullscreen();

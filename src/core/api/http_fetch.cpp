@@ -36,15 +36,20 @@ bool isJsonContentType(const QByteArray &contentType)
 QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Options options)
 {
     Result result;
-    if (!network || !url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+    if (!network || !url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        result.error = QStringLiteral("invalid address");
         co_return result;
+    }
 
     QNetworkRequest request(url);
     for (const auto &[name, value] : options.headers)
         request.setRawHeader(name, value);
+    if (options.maxRedirects >= 0)
+        request.setMaximumRedirectsAllowed(options.maxRedirects);
 
     QNetworkReply *raw = network->get(request);
-    // The manager may be gone (and the reply with it) by the time this frame ends.
+    // Deleted later, never here: this frame resumes inside the reply's own finished signal, and the
+    // manager may be gone (and the reply with it) by the time it ends.
     struct ReplyGuard
     {
         QPointer<QNetworkReply> reply;
@@ -55,13 +60,28 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
         }
     } guard{raw};
     auto tooBig = std::make_shared<bool>(false);
+    auto sinkRefused = std::make_shared<bool>(false);
     const qint64 maxBytes = options.maxBodyBytes;
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, tooBig, maxBytes](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) {
-            *tooBig = true;
-            raw->abort();
-        }
-    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                     [raw, tooBig, maxBytes, progress = options.progress](qint64 received, qint64 total) {
+                         if (received > maxBytes || total > maxBytes) {
+                             *tooBig = true;
+                             raw->abort();
+                             return;
+                         }
+                         if (progress)
+                             progress(received, total);
+                     });
+    if (options.sink) {
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, sinkRefused, sink = options.sink] {
+            if (*sinkRefused)
+                return;
+            if (!sink(raw->readAll())) {
+                *sinkRefused = true;
+                raw->abort();
+            }
+        });
+    }
     if (options.receiveLimit.count() > 0) {
         // Counted from the moment the request is out and again from every piece of the answer:
         // connecting has no limit of its own here (Qt's transfer time-out would count it too).
@@ -89,21 +109,33 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
 
     if (raw->isRunning())
         co_await raw;
-    if (!guard.reply)
+    if (!guard.reply) {
+        result.error = QStringLiteral("network client gone");
         co_return result;
+    }
 
     const int error = raw->error();
-    const bool transportFailure = (error >= 1 && error <= 199) || *tooBig;
+    const bool transportFailure = (error >= 1 && error <= 199) || *tooBig || *sinkRefused;
     result.status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.answered = !transportFailure && result.status > 0;
     result.ok = result.answered && result.status >= 200 && result.status <= 299;
-    if (!result.answered)
+    if (!result.answered) {
+        result.error = *tooBig        ? QStringLiteral("answer too long")
+                       : *sinkRefused ? QStringLiteral("answer not stored")
+                       : error        ? raw->errorString()
+                                      : QStringLiteral("no status");
         co_return result;
+    }
     result.json = isJsonContentType(raw->rawHeader("Content-Type"));
     bool known = false;
     const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     result.declaredLength = known ? length : -1;
-    result.body = raw->readAll();
+    if (!options.sink) {
+        result.body = raw->readAll();
+    } else if (const QByteArray rest = raw->readAll(); !rest.isEmpty() && !options.sink(rest)) {
+        result.answered = result.ok = false;
+        result.error = QStringLiteral("answer not stored");
+    }
     co_return result;
 }
 

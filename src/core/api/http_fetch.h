@@ -9,11 +9,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <utility>
 
 class QNetworkAccessManager;
 
-// One GET with the limits the API and portal clients share. Never throws.
+// The one GET of the client, with the limits every caller states: the API, the portals, the
+// revalidation and the update service. Never throws.
 namespace HttpFetch {
 
 struct Options
@@ -21,7 +23,12 @@ struct Options
     std::chrono::milliseconds receiveLimit{0}; // wait for the first byte and every pause; 0 = none
     std::chrono::milliseconds connectLimit{0}; // until the request is sent; 0 = none
     qint64 maxBodyBytes = 512LL * 1024 * 1024; // a longer body is abandoned (a failure)
+    int maxRedirects = -1;                     // -1: the network manager's own policy
     QList<std::pair<QByteArray, QByteArray>> headers;
+    // When set, the body goes here piece by piece instead of into Result::body; false abandons the
+    // request (a failure). Only pieces of a final answer arrive, never those of a redirect.
+    std::function<bool(const QByteArray &)> sink;
+    std::function<void(qint64 received, qint64 total)> progress;
 };
 
 struct Result
@@ -32,6 +39,7 @@ struct Result
     bool json = false; // declared "application/json", "text/json" or "...+json"
     qint64 declaredLength = -1;
     QByteArray body;
+    QString error; // why no answer arrived ("" when answered)
 };
 
 // base + "?" + the items in this order, each value percent-encoded (so "+", "&" and "=" in a

@@ -75,18 +75,21 @@ XtreamService::~XtreamService() = default;
 
 XtreamCredentials XtreamService::credentials() const
 {
-    try {
-        const auto map = m_storage.getCredentials();
-        return {map.value(QStringLiteral("server")), map.value(QStringLiteral("username")),
-                map.value(QStringLiteral("password"))};
-    } catch (const std::exception &) {
+    const auto stored = m_storage.getCredentials();
+    if (!stored.ok())
         return {};
-    }
+    return {stored.value.value(QStringLiteral("server")), stored.value.value(QStringLiteral("username")),
+            stored.value.value(QStringLiteral("password"))};
 }
 
 void XtreamService::clearCache()
 {
     m_cache.clear();
+}
+
+bool XtreamService::hasCachedList(const QString &action) const
+{
+    return m_cache.contains(credentials().server + QLatin1Char('\n') + action);
 }
 
 QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QUrlQuery extra,
@@ -101,6 +104,7 @@ QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QU
     const QUrl url = HttpFetch::withQuery(line.server + QStringLiteral("/player_api.php"), query);
 
     HttpFetch::Options options;
+    options.connectLimit = m_limits.connect;
     options.receiveLimit = limit;
     options.maxBodyBytes = m_limits.maxBodyBytes;
     QPointer<QNetworkAccessManager> network = m_network;
@@ -224,15 +228,13 @@ QCoro::Task<std::optional<AccountInfo>> XtreamService::getAccountInfo()
 
 QCoro::Task<CredentialsCheck> XtreamService::validateCredentials()
 {
-    XtreamCredentials line;
-    try {
-        const auto map = m_storage.getCredentials();
-        line = {map.value(QStringLiteral("server")), map.value(QStringLiteral("username")),
-                map.value(QStringLiteral("password"))};
-    } catch (const std::exception &) {
-        // An unreadable store says nothing about the line itself.
+    const auto stored = m_storage.getCredentials();
+    // An unreadable store says nothing about the line itself.
+    if (!stored.ok())
         co_return CredentialsCheck::networkError;
-    }
+    const XtreamCredentials line{stored.value.value(QStringLiteral("server")),
+                                 stored.value.value(QStringLiteral("username")),
+                                 stored.value.value(QStringLiteral("password"))};
     if (line.hasEmptyField())
         co_return CredentialsCheck::invalid;
     QPointer<XtreamService> self(this);

@@ -42,10 +42,15 @@ class XtreamService : public QObject
 {
     Q_OBJECT
 public:
+    // A server that drops packets would otherwise hold a request for the system's own connect
+    // time-out (about two minutes).
+    static constexpr std::chrono::milliseconds kConnectLimit{10000};
+
     // Receive limits: the longest wait for the answer to begin and for every pause while it
     // arrives (not the whole transfer).
     struct Limits
     {
+        std::chrono::milliseconds connect = kConnectLimit; // every request, until it is sent
         std::chrono::milliseconds list{60000};         // the six catalogue lists
         std::chrono::milliseconds seriesInfo{30000};   // get_series_info
         std::chrono::milliseconds vodInfo{15000};      // get_vod_info
@@ -85,6 +90,8 @@ public:
     QCoro::Task<QList<EpgEntry>> getFullEpg(qint64 streamId);
 
     void clearCache();
+    // True when a list of that action for the stored line's server is in the cache (fresh or not).
+    bool hasCachedList(const QString &action) const;
 
     // The stored line ("" for anything absent or unreadable); use it with StreamAddress::*.
     XtreamCredentials credentials() const;

@@ -25,8 +25,9 @@ QCoro::Task<FollowingNewEpisodesResult> FollowingNewEpisodesService::getFollowin
 {
     using namespace std::chrono;
     using Result = FollowingNewEpisodesResult;
-    if (m_lastResult && m_clock.nowMs() - m_computedAtMs < duration_cast<milliseconds>(kCacheLifetime).count())
-        co_return Result{*m_lastResult, std::nullopt};
+    const Kept *kept = m_lastResult.get(m_following.store());
+    if (kept && m_clock.nowMs() - kept->computedAtMs < duration_cast<milliseconds>(kCacheLifetime).count())
+        co_return Result{kept->episodes, std::nullopt};
 
     if (m_running) {
         const std::shared_ptr<Computation> running = m_running;
@@ -37,6 +38,7 @@ QCoro::Task<FollowingNewEpisodesResult> FollowingNewEpisodesService::getFollowin
 
     const auto running = std::make_shared<Computation>();
     m_running = running;
+    const quint64 generation = m_following.store().generation();
     QPointer<FollowingNewEpisodesService> self(this);
     try {
         running->result.episodes = co_await compute();
@@ -48,10 +50,9 @@ QCoro::Task<FollowingNewEpisodesResult> FollowingNewEpisodesService::getFollowin
     running->done = true;
     if (self) {
         m_running.reset();
-        if (!running->result.failure) {
-            m_lastResult = running->result.episodes;
-            m_computedAtMs = m_clock.nowMs();
-        }
+        // A result computed across a reset of the store belongs to what was there before.
+        if (!running->result.failure && generation == m_following.store().generation())
+            m_lastResult.set(m_following.store(), Kept{running->result.episodes, m_clock.nowMs()});
         emit computationFinished();
     }
     co_return Result(running->result);
@@ -59,8 +60,7 @@ QCoro::Task<FollowingNewEpisodesResult> FollowingNewEpisodesService::getFollowin
 
 void FollowingNewEpisodesService::clearCache()
 {
-    m_lastResult.reset();
-    m_computedAtMs = 0;
+    m_lastResult = {};
 }
 
 QCoro::Task<QList<FollowingNewEpisode>> FollowingNewEpisodesService::compute()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/records.h"
+#include "storage/secure_storage_helper.h"
 
 #include <QObject>
 #include <QSet>
@@ -33,7 +34,8 @@ struct FollowingNewEpisodesResult
 };
 
 // For the home tab: the followed series with a new episode, computed at most once at a time (all
-// callers meanwhile share that one computation) and kept for five minutes.
+// callers meanwhile share that one computation) and kept for five minutes, or until the store is
+// reset (a sign-out must not show the next account the previous one's series).
 //
 //     const FollowingNewEpisodesResult found = co_await newEpisodes.getFollowingWithNewEpisodes();
 //     if (found.failure) ... log it, show nothing ...
@@ -87,7 +89,11 @@ private:
     FollowingService &m_following;
     const WatchHistoryService &m_history;
     const Clock &m_clock;
-    std::optional<QList<FollowingNewEpisode>> m_lastResult;
-    qint64 m_computedAtMs = 0;
+    struct Kept
+    {
+        QList<FollowingNewEpisode> episodes;
+        qint64 computedAtMs = 0;
+    };
+    StoreBound<Kept> m_lastResult;
     std::shared_ptr<Computation> m_running;
 };

@@ -21,15 +21,12 @@ struct LastSeen
 
 LastSeen readLastSeen(SecureStorageHelper &store)
 {
-    std::optional<QString> raw;
-    try {
-        raw = store.safeRead(QLatin1String(FollowingService::kLastSeenKey));
-    } catch (const std::exception &) {
+    const StoreRead raw = store.safeRead(QLatin1String(FollowingService::kLastSeenKey));
+    if (!raw.ok())
         return {LastSeenState::unreadable, {}};
-    }
-    if (!raw)
+    if (!raw.value)
         return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(raw->toUtf8());
+    const QJsonDocument doc = QJsonDocument::fromJson(raw.value->toUtf8());
     if (!doc.isObject())
         return {LastSeenState::unreadable, {}};
     return {LastSeenState::object, doc.object()};

@@ -36,6 +36,8 @@ public:
     bool hasNewEpisodes(qint64 seriesId, qint64 lastModified) const;
     QMap<qint64, bool> getNewEpisodesMap(const QList<SeriesFollowInfo> &series) const;
 
+    const SecureStorageHelper &store() const { return m_store; }
+
 private:
     SecureStorageHelper &m_store;
     const Clock &m_clock;

@@ -44,7 +44,12 @@ void LegacyV6Migration::run()
             return;
         // Once a line has been signed in on this installation the legacy login is never wanted again,
         // whether or not a legacy file exists yet.
-        if (m_storage.isActivated()) {
+        const StoreResult<bool> activated = m_storage.isActivated();
+        if (!activated.ok()) {
+            consoleLine(QStringLiteral("[V6-MIGRATION] skipped: the store cannot be read"));
+            return;
+        }
+        if (activated.value) {
             writeMarker();
             return;
         }

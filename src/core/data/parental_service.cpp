@@ -166,6 +166,20 @@ bool ParentalConfig::isKidAllowed(const QString &categoryId, const QString &cate
     return kidExtraIds.contains(categoryId);
 }
 
+void ParentalService::unlockSession(const QString &categoryId)
+{
+    const QSet<QString> *known = m_unlocked.get(m_store);
+    QSet<QString> unlocked = known ? *known : QSet<QString>();
+    unlocked.insert(categoryId);
+    m_unlocked.set(m_store, std::move(unlocked));
+}
+
+bool ParentalService::isSessionUnlocked(const QString &categoryId) const
+{
+    const QSet<QString> *unlocked = m_unlocked.get(m_store);
+    return unlocked && unlocked->contains(categoryId);
+}
+
 bool ParentalService::requiresPin(const ParentalConfig &config, const QString &categoryId,
                                   const QString &categoryName) const
 {
@@ -174,23 +188,19 @@ bool ParentalService::requiresPin(const ParentalConfig &config, const QString &c
 
 QSet<QString> ParentalService::readIds(const QString &key)
 {
-    try {
-        const QString text = m_store.safeRead(key).value_or(QString());
-        if (text.isEmpty())
-            return {};
-        QSet<QString> ids;
-        for (const QJsonValue &v : UserDataJson::parseArray(text).value_or(QJsonArray())) {
-            if (v.isString())
-                ids.insert(v.toString());
-            else if (v.isDouble())
-                ids.insert(QString::number(v.toDouble(), 'g', 17));
-            else if (v.isBool())
-                ids.insert(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-        }
-        return ids;
-    } catch (const std::exception &) {
+    const QString text = m_store.safeRead(key).value.value_or(QString());
+    if (text.isEmpty())
         return {};
+    QSet<QString> ids;
+    for (const QJsonValue &v : UserDataJson::parseArray(text).value_or(QJsonArray())) {
+        if (v.isString())
+            ids.insert(v.toString());
+        else if (v.isDouble())
+            ids.insert(QString::number(v.toDouble(), 'g', 17));
+        else if (v.isBool())
+            ids.insert(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
     }
+    return ids;
 }
 
 void ParentalService::writeIds(const QString &key, const QSet<QString> &ids)
@@ -202,11 +212,7 @@ void ParentalService::writeIds(const QString &key, const QSet<QString> &ids)
 
 bool ParentalService::readFlag(const QString &setting)
 {
-    try {
-        return m_settings.readSetting(setting) == QStringLiteral("true");
-    } catch (const std::exception &) {
-        return false;
-    }
+    return m_settings.readSetting(setting).value == QStringLiteral("true");
 }
 
 ParentalConfig ParentalService::loadConfig()
@@ -251,12 +257,10 @@ void ParentalService::bump()
 
 QString ParentalService::getPin()
 {
-    QString pin;
-    try {
-        pin = m_store.safeRead(QStringLiteral("parental_pin")).value_or(QString());
-    } catch (const std::exception &) {
+    const StoreRead stored = m_store.safeRead(QStringLiteral("parental_pin"));
+    if (!stored.ok())
         return m_defaultPin;
-    }
+    const QString pin = stored.value.value_or(QString());
     if (!pin.isEmpty())
         return pin;
     m_store.safeWrite(QStringLiteral("parental_pin"), m_defaultPin);
@@ -309,12 +313,10 @@ void ParentalService::setKidAllowed(bool on, const QString &categoryId, const QS
 QSet<QString> ParentalService::getAllowedKidLanguages()
 {
     const QSet<QString> defaults{QStringLiteral("pt"), QStringLiteral("br")};
-    QString text;
-    try {
-        text = m_store.safeRead(QStringLiteral("kid_channel_languages")).value_or(QString());
-    } catch (const std::exception &) {
+    const StoreRead stored = m_store.safeRead(QStringLiteral("kid_channel_languages"));
+    if (!stored.ok())
         return defaults;
-    }
+    const QString text = stored.value.value_or(QString());
     if (text.isEmpty()) {
         m_store.safeWrite(QStringLiteral("kid_channel_languages"), QStringLiteral("[\"pt\",\"br\"]"));
         return defaults;

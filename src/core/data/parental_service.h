@@ -1,10 +1,11 @@
 #pragma once
 
+#include "storage/secure_storage_helper.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
 
-class SecureStorageHelper;
 class StorageService;
 
 // A snapshot of the parental and kid-mode configuration.
@@ -52,8 +53,9 @@ public:
     bool isUsingDefaultPin();
     QString defaultPin() const { return m_defaultPin; }
 
-    void unlockSession(const QString &categoryId) { m_unlocked.insert(categoryId); }
-    bool isSessionUnlocked(const QString &categoryId) const { return m_unlocked.contains(categoryId); }
+    // Categories opened with the PIN in this session; forgotten when the store is reset (sign-out).
+    void unlockSession(const QString &categoryId);
+    bool isSessionUnlocked(const QString &categoryId) const;
 
     void setParental(const QString &categoryId, const QString &categoryName, bool on);
     void setKidAllowed(bool on, const QString &categoryId, const QString &categoryName);
@@ -76,6 +78,6 @@ private:
     StorageService &m_settings;
     SecureStorageHelper &m_store;
     QString m_defaultPin;
-    QSet<QString> m_unlocked;
+    StoreBound<QSet<QString>> m_unlocked;
     int m_changes = 0;
 };

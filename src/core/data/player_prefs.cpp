@@ -4,43 +4,44 @@
 #include "storage/storage_service.h"
 
 namespace {
-// Preference reads never fail to the caller: an unreadable store gives the default.
-std::optional<QString> readQuietly(SecureStorageHelper &store, const QString &key)
+// Preference reads never fail to the caller: an unreadable store gives the default, which is not
+// remembered, so the stored choice applies once the store answers.
+template<typename T, typename Decode>
+T remembered(StoreBound<T> &memory, SecureStorageHelper &store, const QString &key, Decode decode)
 {
-    try {
-        return store.safeRead(key);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    if (const T *known = memory.get(store))
+        return *known;
+    const StoreRead read = store.safeRead(key);
+    const T value = decode(read.value);
+    if (read.ok())
+        memory.set(store, value);
+    return value;
 }
 } // namespace
 
 bool DecoderPrefs::isSoftware()
 {
-    if (!m_value)
-        m_value = readQuietly(m_store, QStringLiteral("pref_sw_decode")) == QStringLiteral("1");
-    return *m_value;
+    return remembered(m_value, m_store, QStringLiteral("pref_sw_decode"),
+                      [](const std::optional<QString> &text) { return text == QStringLiteral("1"); });
 }
 
 void DecoderPrefs::setSoftware(bool on)
 {
-    m_value = on;
+    m_value.set(m_store, on);
     m_store.safeWrite(QStringLiteral("pref_sw_decode"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 VodBackend VodPlayerPrefs::primary()
 {
-    if (!m_value) {
-        m_value = readQuietly(m_store, QStringLiteral("pref_vod_primary_player")) == QStringLiteral("exo")
-                      ? VodBackend::exo
-                      : VodBackend::vlc;
-    }
-    return *m_value;
+    return remembered(m_value, m_store, QStringLiteral("pref_vod_primary_player"),
+                      [](const std::optional<QString> &text) {
+                          return text == QStringLiteral("exo") ? VodBackend::exo : VodBackend::vlc;
+                      });
 }
 
 void VodPlayerPrefs::setPrimary(VodBackend kind)
 {
-    m_value = kind;
+    m_value.set(m_store, kind);
     m_store.safeWrite(QStringLiteral("pref_vod_primary_player"),
                       kind == VodBackend::exo ? QStringLiteral("exo") : QStringLiteral("vlc"));
 }
@@ -49,24 +50,22 @@ LiveBackend LivePlayerPrefs::get()
 {
     if (m_decoder.isSoftware())
         return LiveBackend::vlc;
-    if (!m_value) {
-        m_value = readQuietly(m_store, QStringLiteral("pref_live_player_v2")) == QStringLiteral("vlc")
-                      ? LiveBackend::vlc
-                      : LiveBackend::exo;
-    }
-    return *m_value;
+    return remembered(m_value, m_store, QStringLiteral("pref_live_player_v2"),
+                      [](const std::optional<QString> &text) {
+                          return text == QStringLiteral("vlc") ? LiveBackend::vlc : LiveBackend::exo;
+                      });
 }
 
 void LivePlayerPrefs::set(LiveBackend kind)
 {
-    m_value = kind;
+    m_value.set(m_store, kind);
     m_store.safeWrite(QStringLiteral("pref_live_player_v2"),
                       kind == LiveBackend::vlc ? QStringLiteral("vlc") : QStringLiteral("exo"));
 }
 
 bool CompatibilityModePrefs::isHighCompatibilityEnabled()
 {
-    return readQuietly(m_store, QStringLiteral("pref_compat_high")) != QStringLiteral("0");
+    return m_store.safeRead(QStringLiteral("pref_compat_high")).value != QStringLiteral("0");
 }
 
 void CompatibilityModePrefs::setHighCompatibilityEnabled(bool on)
@@ -76,23 +75,18 @@ void CompatibilityModePrefs::setHighCompatibilityEnabled(bool on)
 
 int AvSyncPrefs::get()
 {
-    if (!m_value) {
+    return remembered(m_value, m_store, QStringLiteral("pref_audio_offset_ms"), [](const std::optional<QString> &text) {
         bool ok = false;
-        const int ms = readQuietly(m_store, QStringLiteral("pref_audio_offset_ms")).value_or(QString()).toInt(&ok);
-        m_value = ok ? ms : 0;
-    }
-    return *m_value;
+        const int ms = text.value_or(QString()).toInt(&ok);
+        return ok ? ms : 0;
+    });
 }
 
 int ReconnectAttempts::get()
 {
-    try {
-        bool ok = false;
-        const int n = m_settings.readSetting(QStringLiteral("reconnect_attempts")).value_or(QString()).toInt(&ok);
-        return ok ? n : kDefault;
-    } catch (const std::exception &) {
-        return kDefault;
-    }
+    bool ok = false;
+    const int n = m_settings.readSetting(QStringLiteral("reconnect_attempts")).value.value_or(QString()).toInt(&ok);
+    return ok ? n : kDefault;
 }
 
 void ReconnectAttempts::set(int attempts)

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "storage/secure_storage_helper.h"
+
 #include <QString>
 
 #include <optional>
 
-class SecureStorageHelper;
 class StorageService;
 
 enum class VodBackend { vlc, exo };
 enum class LiveBackend { vlc, exo };
 
-// Software decoding ("pref_sw_decode": only "1" is on). Remembered after the first read or write.
+// Software decoding ("pref_sw_decode": only "1" is on). Remembered after the first read or write, until the store is reset.
 class DecoderPrefs
 {
 public:
@@ -22,7 +23,7 @@ public:
 
 private:
     SecureStorageHelper &m_store;
-    std::optional<bool> m_value;
+    StoreBound<bool> m_value;
 };
 
 // Primary movie and episode player ("pref_vod_primary_player": only "exo" gives exo).
@@ -35,7 +36,7 @@ public:
 
 private:
     SecureStorageHelper &m_store;
-    std::optional<VodBackend> m_value;
+    StoreBound<VodBackend> m_value;
 };
 
 // Live player kind ("pref_live_player_v2": only "vlc" gives vlc); always vlc while software decoding is on.
@@ -49,7 +50,7 @@ public:
 private:
     SecureStorageHelper &m_store;
     DecoderPrefs &m_decoder;
-    std::optional<LiveBackend> m_value;
+    StoreBound<LiveBackend> m_value;
 };
 
 // High-compatibility video ("pref_compat_high": only "0" is off). Read every time.
@@ -74,7 +75,7 @@ public:
 
 private:
     SecureStorageHelper &m_store;
-    std::optional<int> m_value;
+    StoreBound<int> m_value;
 };
 
 // Automatic reconnect attempts for live channels: setting "reconnect_attempts", default 3.

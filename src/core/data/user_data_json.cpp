@@ -10,11 +10,7 @@ namespace UserDataJson {
 
 std::optional<QString> read(SecureStorageHelper &store, const QString &key)
 {
-    try {
-        return store.safeRead(key);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    return store.safeRead(key).value;
 }
 
 std::optional<QJsonArray> parseArray(const QString &text)
@@ -51,13 +47,10 @@ QList<qint64> readIdList(SecureStorageHelper &store, const QString &key)
 
 void toggleId(SecureStorageHelper &store, const QString &key, qint64 id)
 {
-    std::optional<QString> raw;
-    try {
-        raw = store.safeRead(key);
-    } catch (const std::exception &) {
+    const StoreRead raw = store.safeRead(key);
+    if (!raw.ok())
         return;
-    }
-    QList<qint64> ids = parseIdList(raw);
+    QList<qint64> ids = parseIdList(raw.value);
     const qsizetype at = ids.indexOf(id);
     if (at >= 0)
         ids.removeAt(at);

@@ -133,22 +133,26 @@ void WatchHistoryService::log(const QString &line) const
 
 QList<WatchHistoryItem> WatchHistoryService::getHistory() const
 {
-    return parseHistory(UserDataJson::read(m_store, QLatin1String(kKey)));
+    return readHistory(UserDataJson::read(m_store, QLatin1String(kKey)));
 }
 
-QList<WatchHistoryItem> WatchHistoryService::parseHistory(const std::optional<QString> &raw)
+QList<WatchHistoryItem> WatchHistoryService::readHistory(const std::optional<QString> &raw) const
 {
     const auto array = raw ? UserDataJson::parseArray(*raw) : std::nullopt;
     if (!array)
         return {};
     QList<WatchHistoryItem> items;
     items.reserve(array->size());
+    qsizetype skipped = 0;
     for (const QJsonValue &value : *array) {
-        std::optional<WatchHistoryItem> item = itemFromJson(value);
-        if (!item)
-            return {};
-        items.append(std::move(*item));
+        // One damaged entry costs that entry only; the next save then writes back the others.
+        if (std::optional<WatchHistoryItem> item = itemFromJson(value))
+            items.append(std::move(*item));
+        else
+            ++skipped;
     }
+    if (skipped > 0)
+        log(QStringLiteral("WatchHistory: skipped %1 unreadable of %2 entries").arg(skipped).arg(array->size()));
     std::stable_sort(items.begin(), items.end(), [](const WatchHistoryItem &a, const WatchHistoryItem &b) {
         return a.lastWatched > b.lastWatched;
     });
@@ -170,9 +174,13 @@ void WatchHistoryService::saveProgress(const QString &id, const QString &title, 
                                        qint64 durationSeconds, WatchItemType type, const QString &streamUrl)
 {
     try {
-        // A store that cannot be read raises here: the save is dropped rather than the history
-        // replaced by this one entry.
-        QList<WatchHistoryItem> items = parseHistory(m_store.safeRead(QLatin1String(kKey)));
+        const StoreRead stored = m_store.safeRead(QLatin1String(kKey));
+        if (!stored.ok()) {
+            // Dropped rather than the history replaced by this one entry.
+            log(QStringLiteral("WatchHistory ERROR: the stored history cannot be read"));
+            return;
+        }
+        QList<WatchHistoryItem> items = readHistory(stored.value);
         items.removeIf([&](const WatchHistoryItem &item) { return item.id == id; });
 
         WatchHistoryItem entry{id,        title, subtitle, imageUrl,         positionSeconds,

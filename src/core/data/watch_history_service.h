@@ -57,7 +57,8 @@ public:
     // log receives the "WatchHistory..." lines (the console by default).
     WatchHistoryService(SecureStorageHelper &store, const Clock &clock, LogSink log = {});
 
-    // Sorted by lastWatched, newest first; empty when the stored value cannot be read whole.
+    // Sorted by lastWatched, newest first. Entries that cannot be read are left out (and counted in a
+    // "WatchHistory" line); a stored value that is not a JSON array reads as empty.
     QList<WatchHistoryItem> getHistory() const;
     std::optional<WatchHistoryItem> getItem(const QString &id) const;
     void saveProgress(const QString &id, const QString &title, const QString &subtitle,
@@ -65,9 +66,8 @@ public:
                       WatchItemType type, const QString &streamUrl);
     void clearHistory();
 
-    static QList<WatchHistoryItem> parseHistory(const std::optional<QString> &raw);
-
 private:
+    QList<WatchHistoryItem> readHistory(const std::optional<QString> &raw) const;
     void log(const QString &line) const;
 
     SecureStorageHelper &m_store;

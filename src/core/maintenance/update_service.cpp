@@ -1,9 +1,9 @@
 #include "maintenance/update_service.h"
 
+#include "api/http_fetch.h"
 #include "build_settings.h"
 #include "platform/clock.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -11,32 +11,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
-#include <QTimer>
 
 #include <memory>
 
 namespace {
-QNetworkRequest makeRequest(const QUrl &url, int receiveMs)
+HttpFetch::Options optionsFor(const UpdateTimings &timings, int receiveMs)
 {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(UpdateService::kUserAgent));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(UpdateService::kMaxRedirects);
-    request.setTransferTimeout(receiveMs);
-    return request;
-}
-
-// Aborts the reply when no connection is made in time; the transfer timeout covers the rest.
-void armConnectLimit(QNetworkReply *reply, int connectMs)
-{
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::requestSent, timer, &QTimer::stop);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, &QTimer::stop);
-    timer->start(connectMs);
+    HttpFetch::Options options;
+    options.connectLimit = std::chrono::milliseconds(timings.connectMs);
+    options.receiveLimit = std::chrono::milliseconds(receiveMs);
+    options.maxRedirects = UpdateService::kMaxRedirects;
+    options.headers = {{QByteArrayLiteral("User-Agent"), QByteArray(UpdateService::kUserAgent)}};
+    return options;
 }
 
 std::optional<double> numberOf(const QJsonValue &v)
@@ -170,19 +157,16 @@ QCoro::Task<UpdateInfo> UpdateService::check(bool force)
         co_return UpdateInfo(*m_cached); // a copy: co_return moves from an lvalue
 
     QPointer<UpdateService> self(this);
-    QNetworkRequest request = makeRequest(QUrl(m_baseUrl + QStringLiteral("/version.json")), m_timings.receiveMs);
-    request.setRawHeader("Accept", "application/json");
-    std::unique_ptr<QNetworkReply> reply(m_network.get(request));
-    armConnectLimit(reply.get(), m_timings.connectMs);
-    co_await qCoro(reply.get()).waitForFinished();
-    if (!self)
-        co_return UpdateInfo::failedCheck();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status >= 400)
+    HttpFetch::Options options = optionsFor(m_timings, m_timings.receiveMs);
+    options.headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
+    options.maxBodyBytes = kMaxVersionBytes;
+    auto pending = HttpFetch::get(&m_network, QUrl(m_baseUrl + QStringLiteral("/version.json")), options);
+    const HttpFetch::Result answer = co_await std::move(pending);
+    if (!self || !answer.answered || answer.status >= 400)
         co_return UpdateInfo::failedCheck();
     UpdateInfo info;
     try {
-        info = evaluate(reply->readAll(), m_running);
+        info = evaluate(answer.body, m_running);
     } catch (const std::exception &) {
         co_return UpdateInfo::failedCheck();
     }
@@ -217,26 +201,18 @@ QCoro::Task<std::optional<QString>> UpdateService::downloadApk(QString url, QStr
     file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 
     QPointer<UpdateService> self(this);
-    std::unique_ptr<QNetworkReply> reply(m_network.get(makeRequest(QUrl(url), m_timings.downloadReceiveMs)));
-    bool writeFailed = false;
+    HttpFetch::Options options = optionsFor(m_timings, m_timings.downloadReceiveMs);
+    options.maxBodyBytes = kMaxInstallerBytes;
     // Written as it arrives, so an installer of any size never sits in memory.
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [r = reply.get(), file, &writeFailed] {
-        const QByteArray chunk = r->readAll();
-        if (file->write(chunk) != chunk.size())
-            writeFailed = true;
-    });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                     [progress](qint64 received, qint64 total) {
-                         if (progress && total > 0)
-                             progress(double(received) / double(total));
-                     });
-    co_await qCoro(reply.get()).waitForFinished();
-    const QByteArray rest = reply->readAll();
-    if (file->write(rest) != rest.size())
-        writeFailed = true;
+    options.sink = [file](const QByteArray &piece) { return file->write(piece) == piece.size(); };
+    options.progress = [progress](qint64 received, qint64 total) {
+        if (progress && total > 0)
+            progress(double(received) / double(total));
+    };
+    auto pending = HttpFetch::get(&m_network, QUrl(url), options);
+    const HttpFetch::Result answer = co_await std::move(pending);
     file->close();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!self || writeFailed || reply->error() != QNetworkReply::NoError || status >= 400) {
+    if (!self || !answer.answered || answer.status >= 400) {
         QFile::remove(path);
         co_return std::nullopt;
     }

@@ -53,6 +53,9 @@ public:
     static constexpr const char *kUserAgent = "VelkaranTV-Windows/1.0";
     static constexpr const char *kInstallerName = "VelkaranPlayer-Setup.exe";
     static constexpr int kMaxRedirects = 3;
+    static constexpr qint64 kMaxVersionBytes = 1024 * 1024;
+    // Far above any installer; a server that never stops sending must not fill the disk.
+    static constexpr qint64 kMaxInstallerBytes = 2LL * 1024 * 1024 * 1024;
 
     struct Running
     {

@@ -1,23 +1,44 @@
 #include "storage/app_storage.h"
 
 #include "storage/encrypted_file_store.h"
-#include "storage/store_key_provider.h"
 
 #include <QStandardPaths>
+
+namespace {
+std::unique_ptr<SecureStore> openFile(const QString &storePath, Keychain *keychain)
+{
+    const StoreKey key = obtainStoreKey(storePath, keychain);
+    if (key.key.isEmpty()) {
+        const QString code = key.source == QLatin1String("keychain") ? QLatin1String(EncryptedFileStore::kKeychainCode)
+                                                                     : QStringLiteral("unavailable");
+        return EncryptedFileStore::unavailable(storePath, code, key.error);
+    }
+    return std::make_unique<EncryptedFileStore>(storePath, key.key, key.source);
+}
+} // namespace
+
+AppStorage::AppStorage(std::unique_ptr<SecureStore> store) : m_store(std::move(store)) {}
+
+AppStorage::AppStorage(QString storePath, std::unique_ptr<Keychain> keychain)
+    : m_open([storePath = std::move(storePath), keychain = std::shared_ptr<Keychain>(std::move(keychain))] {
+          return openFile(storePath, keychain.get());
+      }),
+      m_store(m_open())
+{
+}
 
 std::unique_ptr<AppStorage> AppStorage::openDefault()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const bool useKeychain = qEnvironmentVariable("VELKARAN_KEYSTORE") != QLatin1String("file");
-    return openAt(folder + QLatin1Char('/') + QLatin1String(kStoreFileName), useKeychain);
+    std::unique_ptr<Keychain> keychain;
+    if (qEnvironmentVariable("VELKARAN_KEYSTORE") != QLatin1String("file"))
+        keychain = std::make_unique<SystemKeychain>();
+    return std::make_unique<AppStorage>(folder + QLatin1Char('/') + QLatin1String(kStoreFileName), std::move(keychain));
 }
 
-std::unique_ptr<AppStorage> AppStorage::openAt(const QString &storePath, bool useKeychain)
+void AppStorage::reopen()
 {
-    StoreKeyOptions options;
-    options.useKeychain = useKeychain;
-    const StoreKey key = obtainStoreKey(storePath, options);
-    if (key.key.isEmpty())
-        return std::make_unique<AppStorage>(EncryptedFileStore::unavailable(storePath, key.error));
-    return std::make_unique<AppStorage>(std::make_unique<EncryptedFileStore>(storePath, key.key, key.source));
+    if (m_open)
+        m_store = m_open();
+    contentsReset();
 }

@@ -56,11 +56,12 @@ EncryptedFileStore::EncryptedFileStore(QString path, QByteArray key, QString key
         m_unavailableReason = QStringLiteral("store key has the wrong size");
 }
 
-std::unique_ptr<EncryptedFileStore> EncryptedFileStore::unavailable(QString path, QString reason)
+std::unique_ptr<EncryptedFileStore> EncryptedFileStore::unavailable(QString path, QString code, QString reason)
 {
     std::unique_ptr<EncryptedFileStore> store(new EncryptedFileStore());
     store->m_path = std::move(path);
-    store->m_unavailableReason = std::move(reason);
+    store->m_unavailableCode = std::move(code);
+    store->m_unavailableReason = reason.isEmpty() ? QStringLiteral("no key") : std::move(reason);
     return store;
 }
 
@@ -76,8 +77,7 @@ QString EncryptedFileStore::recordedKeySource(const QString &path)
 void EncryptedFileStore::ensureUsable() const
 {
     if (!m_unavailableReason.isEmpty())
-        throw StoreError(QStringLiteral("unavailable"), QStringLiteral("the store key is not available"),
-                         m_unavailableReason);
+        throw StoreError(m_unavailableCode, QStringLiteral("the store key is not available"), m_unavailableReason);
     if (!m_ioError.isEmpty())
         throw StoreError(QStringLiteral("io"), QStringLiteral("the store file cannot be read"), m_ioError);
 }

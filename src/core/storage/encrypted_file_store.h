@@ -24,8 +24,10 @@ public:
 
     // keySource is recorded in the file ("keychain" or "file") so the next start knows where to look.
     EncryptedFileStore(QString path, QByteArray key, QString keySource);
-    // A store whose key could not be obtained.
-    static std::unique_ptr<EncryptedFileStore> unavailable(QString path, QString reason);
+    // A store whose key could not be obtained: every operation fails with code (kKeychainCode when the
+    // keychain withheld it) and leaves the file as it is.
+    static constexpr const char *kKeychainCode = "keychain";
+    static std::unique_ptr<EncryptedFileStore> unavailable(QString path, QString code, QString reason);
 
     // Where the existing file says its key lives, or an empty string when there is no readable file.
     static QString recordedKeySource(const QString &path);
@@ -50,6 +52,7 @@ private:
     QString m_path;
     QByteArray m_key;
     QString m_keySource;
+    QString m_unavailableCode = QStringLiteral("unavailable");
     QString m_unavailableReason;
     bool m_loaded = false;
     QString m_ioError;

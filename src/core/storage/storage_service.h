@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/store_result.h"
+
 #include <QHash>
 #include <QMap>
 #include <QString>
@@ -10,7 +12,7 @@ class AppStorage;
 
 // The accessor for the stored line, the signed-in flag and the "setting_" values, with its own
 // memory cache (absence is remembered too) and the once-per-process wipe on undecryptable data.
-// Reads throw StoreError for any failure but the first cipher failure; writes never throw.
+// Nothing here throws: reads hand back what failed with the value, writes print their failures.
 class StorageService
 {
 public:
@@ -24,21 +26,34 @@ public:
 
     void saveCredentials(const QString &server, const QString &username, const QString &password);
     // Exactly the keys "server", "username", "password"; absent values are "".
-    QMap<QString, QString> getCredentials();
-    bool isActivated();
-    std::optional<QString> readSetting(const QString &name);
+    StoreResult<QMap<QString, QString>> getCredentials();
+    StoreResult<bool> isActivated();
+    StoreRead readSetting(const QString &name);
     void writeSetting(const QString &name, const QString &value);
-    void clear();
-    void warmup();
+    // Deletes every key of the store (sign-out) and empties every cache above it. False when the
+    // store could not be emptied; the caches then stay as they were.
+    [[nodiscard]] bool clear();
+    // Forgets the signed-in line only: the login keys and the signed-in flag. The user's data and
+    // settings stay. In this process the line reads as absent even if the store could not delete it.
+    void clearSignIn();
+    // Pre-reads the login keys; the first failure met, none when all answered.
+    [[nodiscard]] StoreFailure warmup();
+    // Obtains the store's key again and reopens the store in place (AppStorage::reopen), then
+    // pre-reads the login keys: none when the store answers now.
+    [[nodiscard]] StoreFailure reopen();
 
     bool wipedOnce() const { return m_wipedOnce; }
 
 private:
-    std::optional<QString> _safeRead(const QString &key);
+    StoreRead _safeRead(const QString &key);
     void _safeWrite(const QString &key, const QString &value);
     void wipeStore();
+    // Drops the cache when the store's contents were reset since it was filled.
+    void followStore();
 
     AppStorage &m_storage;
     QHash<QString, std::optional<QString>> m_cache;
+    quint64 m_cacheGeneration = 0;
     bool m_wipedOnce = false;
+    StoreFailureLog m_failures{QStringLiteral("StorageService: ")};
 };

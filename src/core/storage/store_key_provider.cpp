@@ -19,16 +19,6 @@ namespace {
 constexpr auto kKeychainEntry = "store-key";
 constexpr auto kKeyFileName = "store.key";
 
-enum class KeychainOutcome { Found, NotFound, Failed };
-
-struct KeychainResult
-{
-    KeychainOutcome outcome = KeychainOutcome::Failed;
-    QByteArray key;
-    QString error;
-};
-
-// Runs a keychain job with our own limit: a locked keyring may open a prompt and never finish.
 bool runJob(QKeychain::Job *job, int timeoutMs)
 {
     QEventLoop loop;
@@ -42,37 +32,6 @@ bool runJob(QKeychain::Job *job, int timeoutMs)
     if (!finished)
         loop.exec();
     return finished;
-}
-
-KeychainResult readKeychain(const StoreKeyOptions &options)
-{
-    auto *job = new QKeychain::ReadPasswordJob(options.keychainService);
-    job->setAutoDelete(true);
-    job->setKey(QLatin1String(kKeychainEntry));
-    KeychainResult result;
-    if (!runJob(job, options.keychainTimeoutMs)) {
-        result.error = QStringLiteral("the keychain did not answer in time");
-        return result; // the job deletes itself if it ever finishes
-    }
-    if (job->error() == QKeychain::NoError && job->binaryData().size() == EncryptedFileStore::kKeyBytes) {
-        result.outcome = KeychainOutcome::Found;
-        result.key = job->binaryData();
-    } else if (job->error() == QKeychain::EntryNotFound || job->error() == QKeychain::NoError) {
-        // A damaged entry opens nothing, as a lost one: a fresh key lets the store's recovery run.
-        result.outcome = KeychainOutcome::NotFound;
-    } else {
-        result.error = job->errorString();
-    }
-    return result;
-}
-
-bool writeKeychain(const StoreKeyOptions &options, const QByteArray &key)
-{
-    auto *job = new QKeychain::WritePasswordJob(options.keychainService);
-    job->setAutoDelete(true);
-    job->setKey(QLatin1String(kKeychainEntry));
-    job->setBinaryData(key);
-    return runJob(job, options.keychainTimeoutMs) && job->error() == QKeychain::NoError;
 }
 
 QByteArray newKey()
@@ -106,14 +65,75 @@ StoreKey fileKey(const QString &storePath)
     ::close(fd);
     return {key, QStringLiteral("file"), {}};
 }
+
+// A keychain answer that is not a whole key opens nothing, as a missing entry.
+bool holdsKey(const Keychain::Answer &answer)
+{
+    return answer.outcome == Keychain::Answer::found && answer.secret.size() == EncryptedFileStore::kKeyBytes;
+}
+
+StoreKey existingKeychainStore(Keychain *keychain)
+{
+    if (!keychain)
+        return {{}, QStringLiteral("keychain"), QStringLiteral("the store was made with the system keychain")};
+    const Keychain::Answer answer = keychain->read();
+    if (holdsKey(answer))
+        return {answer.secret, QStringLiteral("keychain"), {}};
+    if (answer.outcome == Keychain::Answer::failed)
+        return {{}, QStringLiteral("keychain"), answer.error};
+    return {{}, QStringLiteral("keychain"), QStringLiteral("the keychain holds no key for the store")};
+}
+
+StoreKey newStore(const QString &storePath, Keychain *keychain)
+{
+    if (!keychain)
+        return fileKey(storePath);
+    const Keychain::Answer answer = keychain->read();
+    if (holdsKey(answer))
+        return {answer.secret, QStringLiteral("keychain"), {}};
+    if (answer.outcome == Keychain::Answer::failed)
+        return fileKey(storePath);
+    const QByteArray key = newKey();
+    return keychain->write(key) ? StoreKey{key, QStringLiteral("keychain"), {}} : fileKey(storePath);
+}
 } // namespace
+
+Keychain::Answer SystemKeychain::read()
+{
+    auto *job = new QKeychain::ReadPasswordJob(m_service);
+    job->setAutoDelete(true);
+    job->setKey(QLatin1String(kKeychainEntry));
+    Answer answer;
+    if (!runJob(job, m_timeoutMs)) {
+        answer.error = QStringLiteral("the keychain did not answer in time");
+        return answer; // the job deletes itself if it ever finishes
+    }
+    if (job->error() == QKeychain::NoError) {
+        answer.outcome = Answer::found;
+        answer.secret = job->binaryData();
+    } else if (job->error() == QKeychain::EntryNotFound) {
+        answer.outcome = Answer::notFound;
+    } else {
+        answer.error = job->errorString();
+    }
+    return answer;
+}
+
+bool SystemKeychain::write(const QByteArray &secret)
+{
+    auto *job = new QKeychain::WritePasswordJob(m_service);
+    job->setAutoDelete(true);
+    job->setKey(QLatin1String(kKeychainEntry));
+    job->setBinaryData(secret);
+    return runJob(job, m_timeoutMs) && job->error() == QKeychain::NoError;
+}
 
 QString storeKeyFilePath(const QString &storePath)
 {
     return QFileInfo(storePath).absolutePath() + QLatin1Char('/') + QLatin1String(kKeyFileName);
 }
 
-StoreKey obtainStoreKey(const QString &storePath, const StoreKeyOptions &options)
+StoreKey obtainStoreKey(const QString &storePath, Keychain *keychain)
 {
     if (sodium_init() < 0)
         return {{}, {}, QStringLiteral("libsodium could not be initialised")};
@@ -121,30 +141,15 @@ StoreKey obtainStoreKey(const QString &storePath, const StoreKeyOptions &options
     const QString recorded = EncryptedFileStore::recordedKeySource(storePath);
     StoreKey result;
     if (recorded == QLatin1String("keychain")) {
-        const KeychainResult kc = readKeychain(options);
-        if (kc.outcome == KeychainOutcome::Found) {
-            result = {kc.key, QStringLiteral("keychain"), {}};
-        } else if (kc.outcome == KeychainOutcome::NotFound) {
-            // The keychain answers but has lost the key: the store can never be opened again. A new
-            // key the keychain will not keep would cost the store at every start; the key file keeps it.
-            const QByteArray key = newKey();
-            result = writeKeychain(options, key) ? StoreKey{key, QStringLiteral("keychain"), {}} : fileKey(storePath);
-        } else {
-            result = {{}, QStringLiteral("keychain"), kc.error};
-        }
-    } else if (recorded.isEmpty() && options.useKeychain) {
-        const KeychainResult kc = readKeychain(options);
-        if (kc.outcome == KeychainOutcome::Found) {
-            result = {kc.key, QStringLiteral("keychain"), {}};
-        } else if (kc.outcome == KeychainOutcome::NotFound) {
-            const QByteArray key = newKey();
-            result = writeKeychain(options, key) ? StoreKey{key, QStringLiteral("keychain"), {}}
-                                                 : fileKey(storePath);
-        } else {
-            result = fileKey(storePath);
-        }
-    } else {
+        result = existingKeychainStore(keychain);
+    } else if (recorded == QLatin1String("file")) {
         result = fileKey(storePath);
+    } else if (QFileInfo::exists(storePath) && !QFile(storePath).open(QIODevice::ReadOnly)) {
+        // A file that is there but cannot be read may well be readable at the next try: no new key for it.
+        result = {{}, {}, QStringLiteral("the store file cannot be read")};
+    } else {
+        // No store yet, or a file too damaged to say how it was made (its contents are lost either way).
+        result = newStore(storePath, keychain);
     }
 
     if (result.key.isEmpty())

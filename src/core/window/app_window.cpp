@@ -34,11 +34,7 @@ void AppWindow::init()
         consoleLine(QStringLiteral("[WINDOW] init failed: ") + QString::fromUtf8(error.what()));
     }
     m_audio.load();
-    try {
-        m_miniOnTop = m_settings.readSetting(QStringLiteral("mini_on_top")) != QStringLiteral("false");
-    } catch (const std::exception &) {
-        m_miniOnTop = true;
-    }
+    m_miniOnTop = m_settings.readSetting(QStringLiteral("mini_on_top")).value != QStringLiteral("false");
 }
 
 void AppWindow::setMiniMode(bool on)
@@ -142,11 +138,7 @@ void AppWindow::enterMiniPlayer(ZapAction zap, std::shared_ptr<MiniChannelSource
         m_port.setMinimumSize(kMiniMinWidth, kMiniMinHeight);
         m_port.setTitleBarHidden(true);
         m_port.setAlwaysOnTop(m_miniOnTop);
-        std::optional<QString> stored;
-        try {
-            stored = m_settings.readSetting(QStringLiteral("mini_bounds"));
-        } catch (const std::exception &) {
-        }
+        const std::optional<QString> stored = m_settings.readSetting(QStringLiteral("mini_bounds")).value;
         m_port.setBounds(miniRect(stored, m_port.primaryDisplaySize()));
         m_port.setAspectRatio(kMiniAspect);
     } catch (const std::exception &error) {

@@ -45,6 +45,7 @@ FocusScope {
                     source: screen.assetRoot + "Velkaran_logo.png"
                 }
                 Column {
+                    objectName: "logoFallback"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: logo.status !== Image.Ready
                     Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "play_circle_filled"; size: 64; color: Theme.brand }

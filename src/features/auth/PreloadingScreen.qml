@@ -39,6 +39,7 @@ FocusScope {
                     source: screen.assetRoot + "Velkaran_logo.png"
                 }
                 Icon {
+                    objectName: "logoFallback"
                     anchors.centerIn: parent
                     visible: logo.status !== Image.Ready
                     name: "play_circle_filled"

@@ -1,8 +1,9 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 import Velkaran.Features.Auth
 
-Item {
+FocusScope {
     id: screen
     property SplashModel model
     property url assetRoot: Theme.assetRoot
@@ -56,6 +57,7 @@ Item {
         }
 
         Rectangle {
+            visible: screen.model.storeProblem === ""
             width: 240
             height: 3
             radius: 1.5
@@ -71,6 +73,7 @@ Item {
         }
 
         Item {
+            visible: screen.model.storeProblem === ""
             width: 320
             height: 20
             anchors.horizontalCenter: parent.horizontalCenter
@@ -92,7 +95,60 @@ Item {
             }
         }
 
+        Column {
+            objectName: "storeProblem"
+            visible: screen.model.storeProblem !== ""
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 14
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 8
+                Icon { name: "lock"; size: 20; color: Theme.lightRed; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    objectName: "storeProblemText"
+                    width: Math.min(implicitWidth, 520)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: screen.model.storeProblem
+                    wrapMode: Text.WordWrap
+                    color: Theme.lightRed
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                }
+            }
+            Basic.Button {
+                id: retry
+                objectName: "storeRetryButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                enabled: !screen.model.retryingStore
+                focus: parent.visible
+                onVisibleChanged: if (visible) forceActiveFocus()
+                onClicked: screen.model.retryStore()
+                Keys.onReturnPressed: screen.model.retryStore()
+                Keys.onEnterPressed: screen.model.retryStore()
+                contentItem: Row {
+                    spacing: 8
+                    Icon { name: "refresh"; size: 20; color: Theme.brand; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: "Tentar novamente"
+                        color: Theme.brand
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16
+                        font.weight: Font.Medium
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: retry.activeFocus ? Qt.rgba(0.482, 0.408, 0.933, 0.15) : "transparent"
+                    border.width: retry.activeFocus ? 1.5 : 0
+                    border.color: Theme.brand
+                    opacity: retry.enabled ? 1 : 0.5
+                }
+            }
+        }
+
         Item {
+            visible: screen.model.storeProblem === ""
             width: 320
             height: 30
             anchors.horizontalCenter: parent.horizontalCenter

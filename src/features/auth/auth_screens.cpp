@@ -5,10 +5,11 @@
 void registerAuthScreens(ScreenNavigator &navigator, AuthServices s)
 {
     navigator.registerScreen(QStringLiteral("splash"), [s] {
-        return std::make_unique<SplashModel>(s.storage, s.secureStorage, s.latency, s.startupLog, s.splash);
+        return std::make_unique<SplashModel>(s.storage, s.secureStorage, s.latency, s.network, s.startupLog, s.errors,
+                                             s.splash);
     });
-    navigator.registerScreen(QStringLiteral("login"), [s] { return std::make_unique<LoginModel>(s.portal, s.storage); });
+    navigator.registerScreen(QStringLiteral("login"), [s] { return std::make_unique<LoginModel>(s.portal, s.storage, s.errors); });
     navigator.registerScreen(QStringLiteral("preloading"), [s] {
-        return std::make_unique<PreloadingModel>(s.xtream, s.storage, s.preloading);
+        return std::make_unique<PreloadingModel>(s.xtream, s.storage, s.errors, s.preloading);
     });
 }

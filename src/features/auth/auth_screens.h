@@ -4,7 +4,9 @@
 #include "preloading_model.h"
 
 class DesktopPortal;
+class ErrorHandlers;
 class LatencyService;
+class QNetworkAccessManager;
 class ScreenNavigator;
 class SecureStorageHelper;
 class StartupLog;
@@ -17,9 +19,11 @@ struct AuthServices
     StorageService &storage;
     SecureStorageHelper &secureStorage;
     LatencyService &latency;
+    QNetworkAccessManager &network; // the shared HTTP client
     StartupLog &startupLog;
     DesktopPortal &portal;
     XtreamService &xtream;
+    ErrorHandlers &errors;
     SplashTimings splash = SplashTimings();
     PreloadingTimings preloading = PreloadingTimings();
 };

@@ -1,6 +1,7 @@
 #include "login_model.h"
 
 #include "api/desktop_portal.h"
+#include "log/guarded_task.h"
 #include "storage/storage_service.h"
 
 namespace {
@@ -10,9 +11,9 @@ const QString kRejected = QStringLiteral("Credenciais inválidas. Tenta novament
 const QString kNoAnswer = QStringLiteral("Erro de ligação. Verifica a tua internet.");
 } // namespace
 
-LoginModel::LoginModel(DesktopPortal &portal, StorageService &storage)
+LoginModel::LoginModel(DesktopPortal &portal, StorageService &storage, ErrorHandlers &errors)
     : ScreenModel(QUrl(QStringLiteral("qrc:/Velkaran/Features/Auth/LoginScreen.qml"))), m_portal(portal),
-      m_storage(storage)
+      m_storage(storage), m_errors(errors)
 {
 }
 
@@ -67,7 +68,10 @@ void LoginModel::signIn()
     }
     setSigningIn(true);
     setError(QString());
-    attempt(username, password);
+    launchGuarded(attempt(username, password), this, m_errors, [this] {
+        setSigningIn(false);
+        emit attemptFinished();
+    });
 }
 
 QCoro::Task<> LoginModel::attempt(QString username, QString password)

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class DesktopPortal;
+class ErrorHandlers;
 class StorageService;
 
 // The login: discovers the servers through the portals, probes the line on each in turn, stores the
@@ -22,7 +23,7 @@ class LoginModel : public ScreenModel
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
 
 public:
-    LoginModel(DesktopPortal &portal, StorageService &storage);
+    LoginModel(DesktopPortal &portal, StorageService &storage, ErrorHandlers &errors);
 
     QString username() const { return m_username; }
     void setUsername(const QString &value);
@@ -52,6 +53,7 @@ private:
 
     DesktopPortal &m_portal;
     StorageService &m_storage;
+    ErrorHandlers &m_errors;
     QString m_username;
     QString m_password;
     bool m_passwordHidden = true;

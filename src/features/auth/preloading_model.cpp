@@ -1,6 +1,7 @@
 #include "preloading_model.h"
 
 #include "api/xtream_service.h"
+#include "log/guarded_task.h"
 #include "storage/storage_service.h"
 
 #include <QCoroSignal>
@@ -45,9 +46,10 @@ QCoro::Task<bool> completesWithin(QCoro::Task<T> task, int limitMs)
 
 } // namespace
 
-PreloadingModel::PreloadingModel(XtreamService &xtream, StorageService &storage, PreloadingTimings timings)
+PreloadingModel::PreloadingModel(XtreamService &xtream, StorageService &storage, ErrorHandlers &errors,
+                                 PreloadingTimings timings)
     : ScreenModel(QUrl(QStringLiteral("qrc:/Velkaran/Features/Auth/PreloadingScreen.qml"))), m_xtream(xtream),
-      m_storage(storage), m_timings(timings), m_status(5, Waiting)
+      m_storage(storage), m_errors(errors), m_timings(timings), m_status(5, Waiting)
 {
 }
 
@@ -84,7 +86,7 @@ void PreloadingModel::setError(bool value)
 
 void PreloadingModel::opened()
 {
-    run(++m_generation);
+    start();
 }
 
 void PreloadingModel::retry()
@@ -92,7 +94,21 @@ void PreloadingModel::retry()
     for (int i = 0; i < m_status.size(); ++i)
         m_status[i] = Waiting;
     emit itemsChanged();
-    run(++m_generation);
+    start();
+}
+
+void PreloadingModel::start()
+{
+    const int generation = ++m_generation;
+    launchGuarded(run(generation), this, m_errors, [this, generation] {
+        if (generation != m_generation)
+            return;
+        for (int i = 0; i < m_status.size(); ++i) {
+            if (m_status[i] == Loading)
+                setStatus(i, Error);
+        }
+        setError(true);
+    });
 }
 
 QCoro::Task<bool> PreloadingModel::step(int index)
@@ -121,7 +137,7 @@ QCoro::Task<> PreloadingModel::run(int generation)
         co_return;
     }
     if (check == CredentialsCheck::invalid) {
-        m_storage.clear();
+        m_storage.clearSignIn();
         m_xtream.clearCache();
         if (navigator())
             navigator()->replaceNamed(QStringLiteral("login"), kToLoginMs);

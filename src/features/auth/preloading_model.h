@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+class ErrorHandlers;
 class StorageService;
 class XtreamService;
 
@@ -16,6 +17,8 @@ struct PreloadingTimings
 };
 
 // Checks the stored line and fills the API cache with the five big lists, one after the other.
+// A rejected line forgets the sign-in only: the user's data and settings wait for the next sign-in
+// (a rejected line is often an expired subscription, renewed the same day).
 class PreloadingModel : public ScreenModel
 {
     Q_OBJECT
@@ -32,7 +35,8 @@ public:
     static constexpr int kToLoginMs = 400;
     static constexpr int kToHomeMs = 500;
 
-    PreloadingModel(XtreamService &xtream, StorageService &storage, PreloadingTimings timings = PreloadingTimings());
+    PreloadingModel(XtreamService &xtream, StorageService &storage, ErrorHandlers &errors,
+                    PreloadingTimings timings = PreloadingTimings());
 
     QVariantList items() const;
     bool hasError() const { return m_hasError; }
@@ -50,6 +54,7 @@ protected:
     void opened() override;
 
 private:
+    void start();
     QCoro::Task<> run(int generation);
     QCoro::Task<bool> step(int index);
     void setStatus(int index, LoadStatus status);
@@ -57,6 +62,7 @@ private:
 
     XtreamService &m_xtream;
     StorageService &m_storage;
+    ErrorHandlers &m_errors;
     PreloadingTimings m_timings;
     QList<LoadStatus> m_status;
     bool m_hasError = false;

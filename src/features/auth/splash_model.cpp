@@ -1,12 +1,14 @@
 #include "splash_model.h"
 
 #include "log/error_handlers.h"
+#include "log/guarded_task.h"
 #include "log/startup_log.h"
 #include "session_revalidation.h"
 #include "storage/secure_storage_helper.h"
 #include "storage/storage_service.h"
 
 #include <QCoroTimer>
+#include <QNetworkAccessManager>
 
 #include <algorithm>
 #include <chrono>
@@ -18,13 +20,17 @@ const QString kPreferences = QStringLiteral("A carregar as tuas preferências");
 const QString kFavourites = QStringLiteral("A organizar os teus favoritos");
 const QString kAlmost = QStringLiteral("Quase pronto");
 const QString kReady = QStringLiteral("Pronto a arrancar");
+const QString kKeychainLocked =
+    QStringLiteral("O porta-chaves do sistema não respondeu. Desbloqueia-o e tenta novamente.");
+const QString kStoreUnreadable = QStringLiteral("Não foi possível abrir os teus dados guardados.");
 
 } // namespace
 
 SplashModel::SplashModel(StorageService &storage, SecureStorageHelper &secure, LatencyService &latency,
-                         StartupLog &log, SplashTimings timings)
+                         QNetworkAccessManager &network, StartupLog &log, ErrorHandlers &errors, SplashTimings timings)
     : ScreenModel(QUrl(QStringLiteral("qrc:/Velkaran/Features/Auth/SplashScreen.qml"))), m_storage(storage),
-      m_secure(secure), m_latencyService(latency), m_log(log), m_timings(timings), m_statusText(kPreparing)
+      m_secure(secure), m_latencyService(latency), m_network(network), m_log(log), m_errors(errors), m_timings(timings),
+      m_statusText(kPreparing)
 {
     m_cap.setSingleShot(true);
     connect(&m_cap, &QTimer::timeout, this, &SplashModel::capStep);
@@ -109,8 +115,7 @@ void SplashModel::opened()
         log(QStringLiteral("assembly animation started"));
         m_started.start();
 
-        essentialWarmup();
-        backgroundWarmup();
+        startWarmups();
 
         QPointer<SplashModel> self(this);
         StartupLog *startupLog = &m_log;
@@ -123,7 +128,6 @@ void SplashModel::opened()
                 emit self->latencyChanged();
             }
         });
-        m_cap.start(m_timings.capMs);
     } catch (...) {
         log(QStringLiteral("initState FAILED: ") + ErrorHandlers::describe(std::current_exception()) + QLatin1Char('\n')
             + ErrorHandlers::currentStackTrace());
@@ -135,76 +139,112 @@ void SplashModel::closing()
     m_cap.stop();
 }
 
-QCoro::Task<> SplashModel::essentialWarmup()
+void SplashModel::startWarmups()
+{
+    const int run = ++m_run;
+    launchGuarded(essentialWarmup(run), this, m_errors);
+    launchGuarded(backgroundWarmup(run), this, m_errors);
+    m_cap.start(m_timings.capMs);
+}
+
+void SplashModel::showStoreProblem(StoreFailure failure)
+{
+    const QString text = failure == StoreFailure::keychainLocked ? kKeychainLocked : kStoreUnreadable;
+    m_cap.stop();
+    if (text == m_storeProblem)
+        return;
+    log(QStringLiteral("store unavailable: ") + text);
+    m_storeProblem = text;
+    emit storeProblemChanged();
+}
+
+void SplashModel::retryStore()
+{
+    if (m_storeProblem.isEmpty() || m_retryingStore || !isShown())
+        return;
+    m_retryingStore = true;
+    emit storeProblemChanged();
+    // Asking the keychain may wait for it; not from inside the button's own handler.
+    QTimer::singleShot(0, this, &SplashModel::reopenStore);
+}
+
+void SplashModel::reopenStore()
+{
+    log(QStringLiteral("retrying the store"));
+    const StoreFailure failure = m_storage.reopen();
+    m_retryingStore = false;
+    if (failure != StoreFailure::none) {
+        emit storeProblemChanged();
+        showStoreProblem(failure);
+        return;
+    }
+    log(QStringLiteral("store open; starting over"));
+    m_storeProblem.clear();
+    m_triggered = false;
+    m_reason.clear();
+    emit storeProblemChanged();
+    startWarmups();
+}
+
+QCoro::Task<> SplashModel::essentialWarmup(int run)
 {
     QPointer<SplashModel> self(this);
     // The three start-up tasks interleave: each begins after the others have been started.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (!self)
+    if (!self || !current(run))
         co_return;
     QElapsedTimer elapsed;
     elapsed.start();
     setStatus(kPreparing);
     propose(0.05);
-    try {
-        m_storage.warmup();
-        propose(0.3);
-        setStatus(kPreferences);
-    } catch (...) {
-        log(QStringLiteral("StorageService.warmup failed (non-fatal): ")
-            + ErrorHandlers::describe(std::current_exception()));
+    const StoreFailure failure = m_storage.warmup();
+    if (failure != StoreFailure::none) {
+        log(QStringLiteral("StorageService.warmup failed: the store cannot be opened"));
+        showStoreProblem(failure);
+        co_return;
     }
+    propose(0.3);
+    setStatus(kPreferences);
     const QStringList &keys = essentialKeys();
     for (int k = 1; k <= keys.size(); ++k) {
-        try {
-            m_secure.safeRead(keys[k - 1]);
-        } catch (...) {
-        }
+        // A key that cannot be read costs only what it holds: the screens read it again later.
+        [[maybe_unused]] const StoreRead read = m_secure.safeRead(keys[k - 1]);
         propose(0.3 + 0.05 * k);
         if (k == 3)
             setStatus(kFavourites);
         if (k == 6)
             setStatus(kAlmost);
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        if (!self)
+        if (!self || !current(run))
             co_return;
     }
     log(QStringLiteral("essentials warmup done in %1ms").arg(elapsed.elapsed()));
-    co_await floorStep();
+    co_await floorStep(run);
 }
 
-QCoro::Task<> SplashModel::backgroundWarmup()
+QCoro::Task<> SplashModel::backgroundWarmup(int run)
 {
     QPointer<SplashModel> self(this);
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (!self)
+    if (!self || !current(run))
         co_return;
     QElapsedTimer elapsed;
     elapsed.start();
-    try {
-        const QStringList &keys = backgroundKeys();
-        for (int k = 1; k <= keys.size(); ++k) {
-            try {
-                m_secure.safeRead(keys[k - 1]);
-            } catch (...) {
-            }
-            propose(0.7 + 0.25 * k / keys.size());
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-            if (!self)
-                co_return;
-        }
-        log(QStringLiteral("background warmup done in %1ms").arg(elapsed.elapsed()));
-    } catch (...) {
-        log(QStringLiteral("background warmup failed (non-fatal): ")
-            + ErrorHandlers::describe(std::current_exception()));
-        co_return;
+    const QStringList &keys = backgroundKeys();
+    for (int k = 1; k <= keys.size(); ++k) {
+        [[maybe_unused]] const StoreRead read = m_secure.safeRead(keys[k - 1]);
+        propose(0.7 + 0.25 * k / keys.size());
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self || !current(run))
+            co_return;
     }
+    log(QStringLiteral("background warmup done in %1ms").arg(elapsed.elapsed()));
     log(QStringLiteral("background warmup done"));
     if (isShown())
         setProgressDirect(1.0);
 }
 
-QCoro::Task<> SplashModel::floorStep()
+QCoro::Task<> SplashModel::floorStep(int run)
 {
     QPointer<SplashModel> self(this);
     log(QStringLiteral("essentials done; waiting for floor"));
@@ -214,19 +254,19 @@ QCoro::Task<> SplashModel::floorStep()
         if (!self)
             co_return;
     }
-    if (m_triggered || !isShown())
+    if (m_triggered || !isShown() || !current(run))
         co_return;
     setProgressDirect(1.0);
     setStatus(kReady);
     co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.settleMs));
-    if (!self || !isShown())
+    if (!self || !isShown() || !current(run))
         co_return;
     trigger(QStringLiteral("essentials-done"));
 }
 
 void SplashModel::capStep()
 {
-    if (m_triggered || !isShown())
+    if (m_triggered || !isShown() || !m_storeProblem.isEmpty())
         return;
     log(QStringLiteral("splash cap reached (10s) — forcing _afterSplash"));
     trigger(QStringLiteral("cap-reached"));
@@ -251,19 +291,18 @@ void SplashModel::navigateToApp()
     log(QStringLiteral("_navigateToApp begin"));
     if (!isShown())
         return;
-    bool activated = false;
-    try {
-        activated = m_storage.isActivated();
-    } catch (...) {
-        log(QStringLiteral("isActivated FAILED: ") + ErrorHandlers::describe(std::current_exception()) + QLatin1Char('\n')
-            + ErrorHandlers::currentStackTrace());
+    const StoreResult<bool> stored = m_storage.isActivated();
+    if (!stored.ok()) {
+        log(QStringLiteral("isActivated FAILED: the store cannot be read\n") + ErrorHandlers::currentStackTrace());
+        showStoreProblem(stored.failure);
         return;
     }
+    const bool activated = stored.value;
     log(QStringLiteral("_navigateToApp: isActivated=") + (activated ? QStringLiteral("true") : QStringLiteral("false")));
     if (!isShown() || !navigator())
         return;
     if (activated) {
-        revalidateInBackground(m_storage);
+        launchGuarded(revalidateInBackground(m_storage, &m_network), nullptr, m_errors);
         log(QStringLiteral("pushing LoadingScreen"));
         navigator()->replaceNamed(QStringLiteral("preloading"), kRouteTransitionMs);
     } else {

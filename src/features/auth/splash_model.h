@@ -8,9 +8,12 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+class ErrorHandlers;
+class QNetworkAccessManager;
 class SecureStorageHelper;
 class StartupLog;
 class StorageService;
+enum class StoreFailure;
 
 // Durations of the splash; tests shorten them.
 struct SplashTimings
@@ -24,6 +27,8 @@ struct SplashTimings
 
 // The first screen: warms the store's caches, measures latency, then routes to the preloading screen
 // (a line is stored) or to the login, each by a 600 ms cross-fade.
+// A store that cannot be opened (the keychain locked or not answering) stops the splash on a message
+// with "Tentar novamente", which asks for the key again and, once the store answers, starts over.
 class SplashModel : public ScreenModel
 {
     Q_OBJECT
@@ -37,13 +42,17 @@ class SplashModel : public ScreenModel
     Q_PROPERTY(QString latencyColor READ latencyColor NOTIFY latencyChanged)
     Q_PROPERTY(int assemblyMs READ assemblyMs CONSTANT)
     Q_PROPERTY(int spinMs READ spinMs CONSTANT)
+    // Why the store cannot be opened, shown instead of the progress; empty while it answers.
+    Q_PROPERTY(QString storeProblem READ storeProblem NOTIFY storeProblemChanged)
+    Q_PROPERTY(bool retryingStore READ retryingStore NOTIFY storeProblemChanged)
 
 public:
     static constexpr const char *kTag = "Splash";
     static constexpr int kRouteTransitionMs = 600;
 
     SplashModel(StorageService &storage, SecureStorageHelper &secure, LatencyService &latency,
-                StartupLog &log, SplashTimings timings = SplashTimings());
+                QNetworkAccessManager &network, StartupLog &log, ErrorHandlers &errors,
+                SplashTimings timings = SplashTimings());
 
     double progress() const { return m_progress; }
     QString statusText() const { return m_statusText; }
@@ -53,12 +62,16 @@ public:
     QString latencyColor() const;
     int assemblyMs() const { return m_timings.assemblyMs; }
     int spinMs() const { return m_timings.spinMs; }
+    QString storeProblem() const { return m_storeProblem; }
+    bool retryingStore() const { return m_retryingStore; }
 
     // The reason routing was triggered with ("essentials-done", "cap-reached"), empty before.
     QString routeReason() const { return m_reason; }
 
     // The view reports each build.
     Q_INVOKABLE void viewBuilt();
+    // "Tentar novamente" under a store problem.
+    Q_INVOKABLE void retryStore();
 
     static const QStringList &essentialKeys();
     static const QStringList &backgroundKeys();
@@ -67,6 +80,7 @@ signals:
     void progressChanged();
     void statusTextChanged();
     void latencyChanged();
+    void storeProblemChanged();
 
 protected:
     void opened() override;
@@ -77,9 +91,14 @@ private:
     void propose(double value);
     void setProgressDirect(double value);
     void setStatus(const QString &text);
-    QCoro::Task<> essentialWarmup();
-    QCoro::Task<> backgroundWarmup();
-    QCoro::Task<> floorStep();
+    void startWarmups();
+    QCoro::Task<> essentialWarmup(int run);
+    QCoro::Task<> backgroundWarmup(int run);
+    QCoro::Task<> floorStep(int run);
+    // False once a store problem stopped this run or a retry started another.
+    bool current(int run) const { return run == m_run && m_storeProblem.isEmpty(); }
+    void showStoreProblem(StoreFailure failure);
+    void reopenStore();
     void capStep();
     void trigger(const QString &reason);
     void navigateToApp();
@@ -87,7 +106,9 @@ private:
     StorageService &m_storage;
     SecureStorageHelper &m_secure;
     LatencyService &m_latencyService;
+    QNetworkAccessManager &m_network;
     StartupLog &m_log;
+    ErrorHandlers &m_errors;
     SplashTimings m_timings;
 
     double m_progress = 0;
@@ -97,4 +118,7 @@ private:
     QString m_reason;
     QElapsedTimer m_started;
     QTimer m_cap;
+    int m_run = 0; // the warm-ups of an earlier run stop when a retry starts over
+    QString m_storeProblem;
+    bool m_retryingStore = false;
 };

@@ -184,12 +184,7 @@ void HomeShellModel::toggleKidMode()
         return;
     }
     m_parental.setKidModeEnabled(true);
-    bool introShown = false;
-    try {
-        introShown = m_settings.readSetting(QStringLiteral("kid_mode_intro_shown")) == QStringLiteral("true");
-    } catch (const std::exception &) {
-    }
-    if (introShown) {
+    if (m_settings.readSetting(QStringLiteral("kid_mode_intro_shown")).value == QStringLiteral("true")) {
         showNotice(QStringLiteral("Modo Criança activado. Para sair pede o PIN parental."));
     } else {
         m_settings.writeSetting(QStringLiteral("kid_mode_intro_shown"), QStringLiteral("true"));

@@ -18,7 +18,7 @@ FocusScope {
     signal activated(int index)
     signal longPressed(int index)
     signal starClicked(int index)
-    signal keyPressed(var event, int index)
+    signal cardKey(var event, int index)
 
     height: (header !== "" ? headerText.height + 6 : 0) + rowHeight
     focus: true
@@ -46,7 +46,7 @@ FocusScope {
         borderRadius: 10
         onTap: row.activated(row.index)
         onLongPress: row.longPressed(row.index)
-        onKeyEvent: (event) => { if (!event.isRelease) row.keyPressed(event, row.index) }
+        onKeyEvent: (event) => row.cardKey(event, row.index)
 
         Rectangle {
             anchors.fill: parent

@@ -6,7 +6,7 @@ import Velkaran.Features.LiveTv
 // The full-screen channel strip: 92 high along the bottom, 88 per item, with the strip cursor.
 Item {
     id: strip
-    required property LiveTvScreenModel model
+    required property LiveFullscreen controller
     readonly property real itemStride: 88
     height: 92
 
@@ -30,7 +30,7 @@ Item {
         objectName: "channelStrip"
         anchors { fill: parent; leftMargin: 16; rightMargin: 16 }
         orientation: ListView.Horizontal
-        model: strip.model.strip
+        model: strip.controller.strip
         clip: true
         interactive: true
         boundsBehavior: Flickable.StopAtBounds
@@ -40,7 +40,7 @@ Item {
             required property string name
             required property string logo
             required property bool selected
-            readonly property bool underCursor: strip.model.stripOpen && strip.model.stripCursor === index
+            readonly property bool underCursor: strip.controller.stripOpen && strip.controller.stripCursor === index
             width: strip.itemStride
             height: list.height
             RectangularGlow {
@@ -77,7 +77,7 @@ Item {
                         font.pointSize: 10
                     }
                 }
-                MouseArea { anchors.fill: parent; onClicked: strip.model.stripClicked(cell.index) }
+                MouseArea { anchors.fill: parent; onClicked: strip.controller.stripClicked(cell.index) }
             }
         }
         NumberAnimation on contentX {

@@ -9,51 +9,39 @@ import Velkaran.Features.LiveTv
 FocusScope {
     id: root
     objectName: "liveTvScreen"
-    required property LiveTvScreenModel model
+    required property LiveTvSection model
+    readonly property LiveChannelBrowser browser: model.browser
+    readonly property LivePlayback playback: model.playback
+    readonly property LiveFullscreen full: model.fullscreen
     readonly property bool videoOnly: model.pictureInPicture
     readonly property real sidebarWidth: width * 0.26
     readonly property real rowHeight: Math.max(40, channelList.height * 0.12)
+    readonly property ListView shownList: browser.showingChannels ? channelList : categoryList
     // The first focusable entry for the shell.
-    property Item entryFocusItem: root.model.showingChannels ? channelList : categoryList
-
-    // A list built afresh (a new generation) puts the focus on its initial row, unless the user is
-    // typing a search or watching in full screen.
-    function applyListFocus() {
-        const takeFocus = !searchField.activeFocus && !root.model.fullscreen && root.model.listGeneration > 0
-        if (root.model.showingChannels) {
-            channelList.currentIndex = Math.min(root.model.channelFocusIndex, channelList.count - 1)
-            channelList.positionViewAtIndex(channelList.currentIndex, ListView.Contain)
-            if (takeFocus)
-                channelList.forceActiveFocus()
-        } else {
-            categoryList.currentIndex = Math.min(root.model.categoryFocusIndex, categoryList.count - 1)
-            categoryList.positionViewAtIndex(categoryList.currentIndex, ListView.Contain)
-            if (takeFocus)
-                categoryList.forceActiveFocus()
-        }
-    }
-
-    property int generation: model.listGeneration
-    onGenerationChanged: Qt.callLater(root.applyListFocus)
+    property Item entryFocusItem: shownList
 
     Connections {
-        target: root.model
-        function onSearchFocusRequested() { searchField.forceActiveFocus(); searchField.selectAll() }
-        function onStripScrollRequested(index) { if (channelStrip.visible) channelStrip.scrollTo(index) }
-        function onChannelListJumpRequested(index) {
-            const h = channelList.height
-            const r = 0.12 * h
-            channelList.contentY = Math.max(0, Math.min(index * r - h / 2 + r / 2,
-                                                         Math.max(0, channelList.contentHeight - h))) + channelList.originY
+        target: root.browser
+        function onListFocusRequested(list, index, centre, takeFocus) {
+            const view = list === LiveChannelBrowser.ChannelList ? channelList : categoryList
+            view.currentIndex = index
+            view.positionViewAtIndex(index, centre ? ListView.Center : ListView.Contain)
+            if (takeFocus)
+                view.forceActiveFocus()
         }
-        function onFullscreenFocusRequested() { fullscreenLayer.forceActiveFocus() }
+        function onSearchFocusRequested() { searchField.forceActiveFocus(); searchField.selectAll() }
+    }
+    Connections {
+        target: root.full
+        function onStripScrollRequested(index) { channelStrip.scrollTo(index) }
+        function onFocusRequested() { fullscreenLayer.forceActiveFocus() }
     }
 
     Rectangle { anchors.fill: parent; color: Theme.background }
 
     Spinner {
         objectName: "loadingSpinner"
-        visible: root.model.loading
+        visible: root.browser.loading
         anchors.centerIn: parent
         width: 48; height: 48
         color: Theme.primary
@@ -64,12 +52,12 @@ FocusScope {
     FocusScope {
         id: sidebar
         objectName: "sidebar"
-        visible: !root.model.loading && !root.model.fullscreen && !root.videoOnly
+        visible: !root.browser.loading && !root.full.active && !root.videoOnly
         width: root.sidebarWidth
         height: root.height
         focus: true
         Keys.onPressed: (event) => {
-            if (root.model.sidebarKey(event.key, event.modifiers) === LiveTvScreenModel.FocusSearch) {
+            if (root.browser.sidebarKey(event.key, event.modifiers) === LiveChannelBrowser.FocusSearch) {
                 searchField.forceActiveFocus()
                 searchField.selectAll()
                 event.accepted = true
@@ -100,7 +88,7 @@ FocusScope {
                     Text {
                         objectName: "headerTitle"
                         width: parent.width
-                        text: root.model.headerTitle
+                        text: root.browser.headerTitle
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: Theme.white
@@ -109,7 +97,7 @@ FocusScope {
                         font.pixelSize: header.height * 0.36
                     }
                     Text {
-                        visible: root.model.showingChannels
+                        visible: root.browser.showingChannels
                         text: "← Voltar a categorias"
                         color: Theme.dimText
                         font.family: Theme.fontFamily
@@ -120,7 +108,7 @@ FocusScope {
                     id: count
                     objectName: "headerCount"
                     anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                    text: root.model.headerCount
+                    text: root.browser.headerCount
                     color: Theme.dimText
                     font.family: Theme.fontFamily
                     font.pixelSize: header.height * 0.3
@@ -132,7 +120,7 @@ FocusScope {
                 objectName: "searchField"
                 width: parent.width
                 height: 44
-                text: root.model.searchFieldText
+                text: root.browser.searchFieldText
                 placeholderText: "Pesquisar canal...  (Ctrl+F)"
                 placeholderTextColor: Theme.fieldLabel
                 color: Theme.white
@@ -141,10 +129,16 @@ FocusScope {
                 leftPadding: 40
                 selectByMouse: true
                 selectionColor: Theme.primary
-                onTextEdited: root.model.searchEdited(text)
+                onTextEdited: root.browser.searchEdited(text)
+                onActiveFocusChanged: root.browser.setSearchFocused(activeFocus)
                 KeyActions.context: KeyMap.TextField
-                KeyActions.onActivated: root.model.searchSubmitted()
-                Keys.onDownPressed: channelList.visible ? channelList.forceActiveFocus() : categoryList.forceActiveFocus()
+                KeyActions.onActivated: root.browser.searchSubmitted()
+                Keys.onPressed: (event) => {
+                    if (root.browser.searchFieldKey(event.key, event.modifiers) === LiveChannelBrowser.FocusList) {
+                        root.shownList.forceActiveFocus()
+                        event.accepted = true
+                    }
+                }
                 background: Rectangle {
                     radius: 10
                     color: Theme.fieldFill
@@ -161,7 +155,7 @@ FocusScope {
 
             Rectangle {
                 objectName: "reorderBanner"
-                visible: root.model.reorderMode
+                visible: root.browser.reorderMode
                 width: parent.width
                 height: visible ? 36 : 0
                 radius: 8
@@ -186,28 +180,28 @@ FocusScope {
         ListView {
             id: categoryList
             objectName: "categoryList"
-            visible: !root.model.showingChannels
+            visible: !root.browser.showingChannels
             anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: parent.bottom; margins: 12 }
             clip: true
             spacing: 6
             keyNavigationEnabled: true
             highlightFollowsCurrentItem: true
             highlightMoveDuration: 120
-            model: root.model.categories
+            model: root.browser.categories
             delegate: CategoryRow {
                 required property string categoryId
                 objectName: "category_" + categoryId
                 width: categoryList.width
                 height: root.rowHeight
                 focus: ListView.isCurrentItem
-                onActivated: (i) => { categoryList.currentIndex = i; root.model.categoryActivated(i) }
+                onActivated: (i) => { categoryList.currentIndex = i; root.browser.categoryActivated(i) }
             }
         }
 
         ListView {
             id: channelList
             objectName: "channelList"
-            visible: root.model.showingChannels
+            visible: root.browser.showingChannels
             anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: parent.bottom; margins: 12 }
             clip: true
             spacing: 4
@@ -215,31 +209,27 @@ FocusScope {
             highlightMoveDuration: 120
             cacheBuffer: 0
             reuseItems: true
-            model: root.model.channels
+            model: root.browser.channels
             delegate: ChannelRow {
                 width: channelList.width
                 rowHeight: root.rowHeight
-                reorderMode: root.model.reorderMode
+                reorderMode: root.browser.reorderMode
                 focus: ListView.isCurrentItem
-                onActivated: (i) => { channelList.currentIndex = i; root.model.channelActivated(i) }
-                onLongPressed: (i) => root.model.channelLongPressed(i)
-                onStarClicked: (i) => root.model.toggleFavoriteAt(i)
-                onKeyPressed: (event, i) => { event.accepted = root.model.channelKey(i, event.key, event.modifiers) }
-            }
-            Connections {
-                target: root.model.channels
-                function onModelReset() { Qt.callLater(root.applyListFocus) }
+                onActivated: (i) => { channelList.currentIndex = i; root.browser.channelActivated(i) }
+                onLongPressed: (i) => root.browser.channelLongPressed(i)
+                onStarClicked: (i) => root.browser.toggleFavoriteAt(i)
+                onCardKey: (event, i) => { event.accepted = root.browser.channelKey(i, event.key, event.modifiers, event.isRelease) }
             }
         }
 
         Text {
             objectName: "emptyText"
-            visible: root.model.showingChannels && channelList.count === 0
+            visible: root.browser.showingChannels && channelList.count === 0
             anchors.centerIn: channelList
             width: channelList.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: root.model.emptyText
+            text: root.browser.emptyText
             color: Theme.dimText
             font.family: Theme.fontFamily
             font.pixelSize: 15
@@ -250,14 +240,14 @@ FocusScope {
     Item {
         id: playerArea
         objectName: "playerArea"
-        visible: !root.model.loading && !root.model.fullscreen && !root.videoOnly
+        visible: !root.browser.loading && !root.full.active && !root.videoOnly
         x: root.sidebarWidth
         width: root.width - root.sidebarWidth
         height: root.height
         readonly property real videoHeight: height * 0.7
 
         Column {
-            visible: !root.model.hasSelection
+            visible: !root.playback.hasSelection
             anchors.centerIn: parent
             spacing: 10
             Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "tv"; size: 72; color: Theme.dimText }
@@ -281,12 +271,13 @@ FocusScope {
         Row {
             id: epgStrip
             objectName: "epgStrip"
-            visible: root.model.hasSelection
+            visible: root.playback.hasSelection
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 14 }
             height: playerArea.height * 0.3 - 28
             spacing: 12
             Repeater {
-                model: root.model.guideCards
+                objectName: "epgCards"
+                model: root.playback.guideCards
                 delegate: EpgCard {
                     required property var modelData
                     entry: modelData
@@ -301,9 +292,9 @@ FocusScope {
     LiveVideoView {
         id: video
         objectName: "liveVideo"
-        visible: root.model.hasSelection && !root.model.loading
-        proxy: root.model.engine
-        readonly property bool whole: root.model.fullscreen || root.videoOnly
+        visible: root.playback.hasSelection && !root.browser.loading
+        proxy: root.playback.engine
+        readonly property bool whole: root.full.active || root.videoOnly
         x: whole ? 0 : playerArea.x
         y: 0
         width: whole ? root.width : playerArea.width
@@ -311,16 +302,16 @@ FocusScope {
 
         MouseArea {
             anchors.fill: parent
-            onClicked: if (root.model.fullscreen) root.model.toggleControls()
-            onDoubleClicked: root.model.fullscreen ? root.model.exitFullscreen() : root.model.enterFullscreen()
+            onClicked: root.full.videoClicked()
+            onDoubleClicked: root.full.videoDoubleClicked()
         }
         StatusOverlay {
             anchors.fill: parent
             visible: !root.videoOnly
-            status: root.model.status
-            reconnectText: root.model.reconnectText
-            base: root.model.fullscreen ? 56 : playerArea.height * 0.1
-            onRetry: root.model.retry()
+            status: root.playback.status
+            reconnectText: root.playback.reconnectText
+            base: root.full.active ? 56 : playerArea.height * 0.1
+            onRetry: root.playback.retry()
         }
         // Player area decorations.
         Rectangle {
@@ -336,7 +327,7 @@ FocusScope {
                 spacing: 6
                 Icon { name: "tv"; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: root.model.selectedName
+                    text: root.playback.selectedName
                     color: Theme.white
                     font.family: Theme.fontFamily
                     font.bold: true
@@ -352,7 +343,7 @@ FocusScope {
             anchors { right: parent.right; top: parent.top; margins: 14 }
             spacing: 10
             RoundButton { icon: "picture_in_picture_alt"; tip: "Mini-player"; onClicked: root.model.enterPiP() }
-            RoundButton { icon: "fullscreen"; tip: "Ecrã inteiro"; onClicked: root.model.enterFullscreen() }
+            RoundButton { icon: "fullscreen"; tip: "Ecrã inteiro"; onClicked: root.full.enter() }
         }
     }
 
@@ -361,12 +352,12 @@ FocusScope {
         id: fullscreenLayer
         objectName: "fullscreenLayer"
         anchors.fill: parent
-        visible: root.model.fullscreen && !root.videoOnly
-        Keys.onPressed: (event) => { event.accepted = root.model.fullscreenKey(event.key) }
+        visible: root.full.active && !root.videoOnly
+        Keys.onPressed: (event) => { event.accepted = root.full.key(event.key) }
 
         Rectangle {
             objectName: "zapToast"
-            visible: root.model.zapToast !== ""
+            visible: root.full.zapToast !== ""
             anchors.centerIn: parent
             width: Math.min(parent.width * 0.8, toastText.implicitWidth + 48)
             height: toastText.implicitHeight + 24
@@ -379,7 +370,7 @@ FocusScope {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.parent.width * 0.8 - 48)
                 elide: Text.ElideRight
-                text: root.model.zapToast
+                text: root.full.zapToast
                 color: Theme.white
                 font.family: Theme.fontFamily
                 font.bold: true
@@ -389,7 +380,7 @@ FocusScope {
 
         Item {
             objectName: "fullscreenTopBar"
-            visible: root.model.controlsVisible
+            visible: root.full.controlsVisible
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: 72
             Rectangle {
@@ -403,11 +394,11 @@ FocusScope {
                 id: leaveButton
                 icon: "fullscreen_exit"
                 anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
-                onClicked: root.model.exitFullscreen()
+                onClicked: root.full.leave()
             }
             Text {
                 anchors { left: leaveButton.right; leftMargin: 14; right: topButtons.left; rightMargin: 14; verticalCenter: parent.verticalCenter }
-                text: root.model.selectedName
+                text: root.playback.selectedName
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.white
@@ -419,13 +410,13 @@ FocusScope {
                 id: topButtons
                 anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                 spacing: 10
-                RoundButton { icon: root.model.muted ? "volume_off" : "volume_up"; onClicked: root.model.toggleMute() }
+                RoundButton { icon: root.playback.muted ? "volume_off" : "volume_up"; onClicked: root.playback.toggleMute() }
                 RoundButton { icon: "picture_in_picture_alt"; onClicked: root.model.enterPiP() }
             }
         }
 
         Row {
-            visible: root.model.controlsVisible && !root.model.stripOpen
+            visible: root.full.controlsVisible && !root.full.stripOpen
             anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
             spacing: 4
             Icon { name: "arrow_forward"; size: 18; color: Theme.hintText; anchors.verticalCenter: parent.verticalCenter }
@@ -440,8 +431,8 @@ FocusScope {
 
         ChannelStrip {
             id: channelStrip
-            model: root.model
-            visible: root.model.stripOpen
+            controller: root.full
+            visible: root.full.stripOpen
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         }
     }

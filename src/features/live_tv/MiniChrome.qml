@@ -32,7 +32,7 @@ Item {
         }
         onPressed: (mouse) => pressAt = Qt.point(mouse.x, mouse.y)
         onDoubleClicked: chromeModel.doubleClicked()
-        onWheel: (wheel) => chromeModel.wheel(-wheel.angleDelta.y)
+        onWheel: (wheel) => chromeModel.wheel(wheel.angleDelta)
     }
     // The buttons take the hover events of the area above; this sees the pointer over them too.
     HoverHandler {
@@ -113,6 +113,8 @@ Item {
                     preventStealing: true
                     onPressed: (mouse) => chromeModel.sliderAt(mouse.x)
                     onPositionChanged: (mouse) => { if (pressed) chromeModel.sliderAt(mouse.x) }
+                    onReleased: chromeModel.sliderReleased()
+                    onCanceled: chromeModel.sliderReleased()
                 }
             }
         }

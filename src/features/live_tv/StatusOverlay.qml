@@ -5,14 +5,14 @@ import Velkaran.Features.LiveTv
 // What is shown over the picture: offline panel with retry, reconnecting panel, or a spinner.
 Item {
     id: overlay
-    property int status: LiveTvScreenModel.None
+    property int status: LivePlayback.None
     property string reconnectText
     property real base: 56
     signal retry()
 
     Rectangle {
         objectName: "offlinePanel"
-        visible: overlay.status === LiveTvScreenModel.Offline
+        visible: overlay.status === LivePlayback.Offline
         anchors.centerIn: parent
         width: Math.min(parent.width * 0.9, offlineColumn.implicitWidth + overlay.base)
         height: offlineColumn.implicitHeight + overlay.base * 0.6
@@ -70,7 +70,7 @@ Item {
     }
 
     Rectangle {
-        visible: overlay.status === LiveTvScreenModel.Reconnecting
+        visible: overlay.status === LivePlayback.Reconnecting
         anchors.centerIn: parent
         width: reconnectRow.implicitWidth + overlay.base * 0.6
         height: overlay.base * 1.1
@@ -93,7 +93,7 @@ Item {
     }
 
     Spinner {
-        visible: overlay.status === LiveTvScreenModel.Buffering
+        visible: overlay.status === LivePlayback.Buffering
         anchors.centerIn: parent
         width: overlay.base
         height: width

@@ -1,43 +1,44 @@
 #include "live_list_models.h"
 
-#include "live_tv_screen_model.h"
+#include "live_channel_browser.h"
+#include "live_playback.h"
 
-ScreenRowsModel::ScreenRowsModel(LiveTvScreenModel &screen) : QAbstractListModel(&screen), m_screen(screen) {}
-
-void ScreenRowsModel::reset()
+void LiveRowsModel::reset()
 {
     beginResetModel();
     endResetModel();
 }
 
-void ScreenRowsModel::refresh()
+void LiveRowsModel::refresh()
 {
     if (rowCount() > 0)
         emit dataChanged(index(0), index(rowCount() - 1), changingRoles());
 }
 
+CategoryListModel::CategoryListModel(LiveChannelBrowser &browser) : LiveRowsModel(&browser), m_browser(browser) {}
+
 int CategoryListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_screen.categoryList().size());
+    return parent.isValid() ? 0 : int(m_browser.categoryList().size());
 }
 
 QVariant CategoryListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const LiveCategory &c = m_screen.categoryList().at(index.row());
+    const LiveCategory &c = m_browser.categoryList().at(index.row());
     switch (role) {
     case IdRole: return c.category_id;
     case NameRole: return c.category_name;
     case KindRole:
-        if (c.category_id == QLatin1String(LiveTvScreenModel::kFavoritesId))
+        if (c.category_id == QLatin1String(LiveChannelBrowser::kFavoritesId))
             return QStringLiteral("favorites");
-        if (c.category_id == QLatin1String(LiveTvScreenModel::kKidChannelsId))
+        if (c.category_id == QLatin1String(LiveChannelBrowser::kKidChannelsId))
             return QStringLiteral("kids");
         return QStringLiteral("server");
-    case CountRole: return m_screen.categoryCount(c);
-    case SubtitleRole: return QString::number(m_screen.categoryCount(c)) + QStringLiteral(" canais");
-    case LockedRole: return m_screen.categoryLocked(c);
+    case CountRole: return m_browser.categoryCount(c);
+    case SubtitleRole: return QString::number(m_browser.categoryCount(c)) + QStringLiteral(" canais");
+    case LockedRole: return m_browser.categoryLocked(c);
     default: return {};
     }
 }
@@ -53,24 +54,26 @@ QList<int> CategoryListModel::changingRoles() const
     return {CountRole, SubtitleRole, LockedRole};
 }
 
+ChannelListModel::ChannelListModel(LiveChannelBrowser &browser) : LiveRowsModel(&browser), m_browser(browser) {}
+
 int ChannelListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_screen.displayedCount();
+    return parent.isValid() ? 0 : m_browser.displayedCount();
 }
 
 QVariant ChannelListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const LiveChannel &c = m_screen.displayedAt(index.row());
+    const LiveChannel &c = m_browser.displayedAt(index.row());
     switch (role) {
     case StreamIdRole: return c.stream_id;
     case NameRole: return c.name;
     case LogoRole: return c.stream_icon;
-    case FavoriteRole: return m_screen.isFavorite(c.stream_id);
-    case SelectedRole: return m_screen.isSelected(c.stream_id);
-    case MovingRole: return m_screen.reorderMode() && m_screen.reorderIndex() == index.row();
-    case HeaderRole: return m_screen.rowHeader(index.row());
+    case FavoriteRole: return m_browser.isFavorite(c.stream_id);
+    case SelectedRole: return m_browser.isMarked(c.stream_id);
+    case MovingRole: return m_browser.reorderMode() && m_browser.reorderIndex() == index.row();
+    case HeaderRole: return m_browser.rowHeader(index.row());
     default: return {};
     }
 }
@@ -94,21 +97,26 @@ void ChannelListModel::moveRow(int from, int to, const std::function<void()> &ap
     endMoveRows();
 }
 
+StripListModel::StripListModel(const LiveChannelBrowser &browser, const LivePlayback &playback, QObject *parent)
+    : LiveRowsModel(parent), m_browser(browser), m_playback(playback)
+{
+}
+
 int StripListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_screen.stripCount();
+    return parent.isValid() ? 0 : m_browser.stripCount();
 }
 
 QVariant StripListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const LiveChannel &c = m_screen.stripAt(index.row());
+    const LiveChannel &c = m_browser.stripAt(index.row());
     switch (role) {
     case StreamIdRole: return c.stream_id;
     case NameRole: return c.name;
     case LogoRole: return c.stream_icon;
-    case SelectedRole: return m_screen.isSelected(c.stream_id);
+    case SelectedRole: return m_playback.isSelected(c.stream_id);
     default: return {};
     }
 }

@@ -1,6 +1,6 @@
 #include "live_mini_source.h"
 
-#include "live_tv_screen_model.h"
+#include "live_tv_section.h"
 
 #include "api/xtream_service.h"
 
@@ -27,20 +27,21 @@ QCoro::Task<> fetchNowPlaying(XtreamService &xtream, const Clock &clock, int id,
 }
 } // namespace
 
-LiveMiniChannelSource::LiveMiniChannelSource(LiveTvScreenModel *screen, XtreamService &xtream, const Clock &clock)
-    : m_screen(screen), m_xtream(xtream), m_clock(clock)
+LiveMiniChannelSource::LiveMiniChannelSource(LiveTvSection *section, XtreamService &xtream, const Clock &clock)
+    : m_section(section), m_xtream(xtream), m_clock(clock)
 {
 }
 
 QList<MiniChannel> LiveMiniChannelSource::channels()
 {
     QList<MiniChannel> out;
-    if (!m_screen)
+    if (!m_section)
         return out;
-    const int n = m_screen->stripCount();
+    const LiveChannelBrowser &browser = *m_section->browser();
+    const int n = browser.stripCount();
     out.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const LiveChannel &c = m_screen->stripAt(i);
+        const LiveChannel &c = browser.stripAt(i);
         out << MiniChannel{int(c.stream_id), c.name, c.stream_icon};
     }
     return out;
@@ -48,25 +49,22 @@ QList<MiniChannel> LiveMiniChannelSource::channels()
 
 std::optional<int> LiveMiniChannelSource::currentId()
 {
-    if (!m_screen || !m_screen->selectedChannel())
+    if (!m_section || !m_section->playback()->selectedChannel())
         return std::nullopt;
-    return int(m_screen->selectedChannel()->stream_id);
+    return int(m_section->playback()->selectedChannel()->stream_id);
 }
 
 void LiveMiniChannelSource::select(int id)
 {
-    if (!m_screen || m_screen->isDisposed())
+    if (!m_section || m_section->isDisposed())
         return;
-    const int n = m_screen->stripCount();
-    for (int i = 0; i < n; ++i) {
-        if (m_screen->stripAt(i).stream_id == id) {
-            const LiveChannel c = m_screen->stripAt(i);
-            m_screen->_showZapToast(c.name);
-            m_screen->_scrollStripToChannel(i);
-            QCoro::connect(m_screen->_selectChannel(c), m_screen.data(), [] {});
-            return;
-        }
-    }
+    const int i = m_section->browser()->stripIndexOf(id);
+    if (i < 0)
+        return;
+    const LiveChannel c = m_section->browser()->stripAt(i);
+    m_section->fullscreen()->_showZapToast(c.name);
+    m_section->fullscreen()->_scrollStripToChannel(i);
+    QCoro::connect(m_section->_selectChannel(c), m_section.data(), [] {});
 }
 
 QCoro::Task<std::optional<QString>> LiveMiniChannelSource::nowPlaying(int id)

@@ -7,16 +7,16 @@
 #include <QPointer>
 
 class Clock;
-class LiveTvScreenModel;
+class LiveTvSection;
 class XtreamService;
 
-// What the live TV screen hands to the mini player: its channel strip's list, the selected channel,
+// What the live TV section hands to the mini player: its channel strip's list, the selected channel,
 // selection with the zap notice, and the programme on now (each channel asked at most once while this
 // mini player lasts).
 class LiveMiniChannelSource final : public MiniChannelSource
 {
 public:
-    LiveMiniChannelSource(LiveTvScreenModel *screen, XtreamService &xtream, const Clock &clock);
+    LiveMiniChannelSource(LiveTvSection *section, XtreamService &xtream, const Clock &clock);
 
     QList<MiniChannel> channels() override;
     std::optional<int> currentId() override;
@@ -24,7 +24,7 @@ public:
     QCoro::Task<std::optional<QString>> nowPlaying(int id) override;
 
 private:
-    QPointer<LiveTvScreenModel> m_screen;
+    QPointer<LiveTvSection> m_section;
     XtreamService &m_xtream;
     const Clock &m_clock;
     QHash<int, QFuture<std::optional<QString>>> m_nowPlaying;

@@ -1,13 +1,87 @@
 #pragma once
 
-#include "live_tv_screen_model.h"
+#include "api/records.h"
+#include "live/pip_channel.h"
+#include "live_channel_browser.h"
+#include "live_fullscreen.h"
+#include "live_playback.h"
+#include "live_tv_services.h"
+#include "screen_navigator.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 class HomeShellModel;
 
-// Puts the live TV screen under the home shell's "Live TV" section: each time the section is shown a
-// new LiveTvScreenModel is made with these services, and it publishes its full-screen, picture-in-
+// The live TV section as the home shell creates it: a channel browser, a playback and a full-screen
+// layout, each bound by its own part of the view, wired together here. It also holds what spans them:
+// picking a channel, the back request, the mini player, picture-in-picture and the application
+// lifecycle.
+class LiveTvSection : public ScreenModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the home shell's live TV section factory")
+    Q_PROPERTY(LiveChannelBrowser *browser READ browser CONSTANT)
+    Q_PROPERTY(LivePlayback *playback READ playback CONSTANT)
+    Q_PROPERTY(LiveFullscreen *fullscreen READ fullscreen CONSTANT)
+    Q_PROPERTY(bool pictureInPicture READ pictureInPicture NOTIFY pictureInPictureChanged)
+
+public:
+    LiveTvSection(LiveTvServices services, LiveTvShellHooks hooks = {}, LiveTvTimings timings = {},
+                  QObject *parent = nullptr);
+    ~LiveTvSection() override;
+
+    LiveChannelBrowser *browser() const { return m_browser; }
+    LivePlayback *playback() const { return m_playback; }
+    LiveFullscreen *fullscreen() const { return m_fullscreen; }
+    bool pictureInPicture() const { return m_pip; }
+    bool isDisposed() const { return !m_alive; }
+
+    QCoro::Task<> _selectChannel(LiveChannel c);
+    bool _handleBack();
+    void _enterPiP();
+
+    Q_INVOKABLE void enterPiP() { _enterPiP(); }
+
+    bool canPop() const override { return !m_fullscreen->active(); }
+    void handleBack() override { _handleBack(); }
+
+public slots:
+    // The application lifecycle.
+    void onApplicationPaused();
+    void onApplicationResumed();
+
+signals:
+    void pictureInPictureChanged();
+
+private:
+    void start(QCoro::Task<> &&task);
+    void registerWithController();
+    void publishHooks(bool withExitFullscreen);
+    void fullscreenChanged();
+    void onPiPChanged(bool on);
+    void dispose();
+
+    LiveTvServices m_s;
+    LiveTvShellHooks m_hooks;
+    LiveTvTimings m_timings;
+    PipChannel m_pipChannel;
+    bool m_alive = true;
+    bool m_pip = false;
+    std::optional<QDateTime> m_exitMoment;
+    LivePlayback *m_playback;
+    LiveChannelBrowser *m_browser;
+    LiveFullscreen *m_fullscreen;
+};
+
+// Puts the live TV section under the home shell's "Live TV" section: each time the section is shown a
+// new LiveTvSection is made with these services, and it publishes its full-screen, picture-in-
 // picture and back hooks to the shell.
 void registerLiveTvSection(HomeShellModel &shell, LiveTvServices services, LiveTvTimings timings = {});
 
-// The hooks that connect one live TV screen to the home shell.
+// The hooks that connect one live TV section to the home shell.
 LiveTvShellHooks shellHooksFor(HomeShellModel &shell);

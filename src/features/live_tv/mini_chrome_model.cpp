@@ -4,6 +4,7 @@
 #include "window/app_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 QVariant MiniChannelListModel::data(const QModelIndex &index, int role) const
 {
@@ -155,11 +156,21 @@ void MiniChromeModel::refreshList()
     m_channels->setRows(source->channels(), source->currentId());
 }
 
-void MiniChromeModel::wheel(double deltaY)
+void MiniChromeModel::wheel(QPointF angleDelta)
 {
-    if (!hasZap())
+    if (!hasZap() || angleDelta.y() == 0)
         return;
-    zap(deltaY > 0 ? +1 : -1);
+    // Turning back drops what was gathered the other way.
+    if ((m_wheelRest > 0) != (angleDelta.y() > 0))
+        m_wheelRest = 0;
+    m_wheelRest += angleDelta.y();
+    const int notches = int(m_wheelRest / kWheelNotch);
+    if (notches == 0)
+        return;
+    m_wheelRest -= notches * kWheelNotch;
+    // Turning the wheel towards oneself (a negative angle) scrolls down: the next channel.
+    for (int i = 0; i < std::abs(notches); ++i)
+        zap(notches < 0 ? +1 : -1);
     poke();
     refreshList();
 }
@@ -242,6 +253,12 @@ void MiniChromeModel::sliderAt(double x)
     poke();
     if (m_audio)
         m_audio->setLevel(sliderValue(x));
+}
+
+void MiniChromeModel::sliderReleased()
+{
+    if (m_audio)
+        m_audio->commitLevel();
 }
 
 void MiniChromeModel::chooseChannel(int row)

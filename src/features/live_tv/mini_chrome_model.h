@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -64,6 +65,7 @@ public:
     static constexpr double kSliderWidth = 110;
     static constexpr double kKnobTravel = 98;
     static constexpr double kRowHeight = 48;
+    static constexpr double kWheelNotch = 120;
 
     MiniChromeModel(AppWindow &window, DesktopAudio &audio, QObject *parent = nullptr);
 
@@ -85,7 +87,9 @@ public:
 
     Q_INVOKABLE void poke();
     Q_INVOKABLE void pointerMoved() { poke(); }
-    Q_INVOKABLE void wheel(double deltaY);
+    // One zap per notch (120 units of vertical angle), however the wheel or touchpad splits it up;
+    // forwards the event's angleDelta as it is. Horizontal movement zaps nothing.
+    Q_INVOKABLE void wheel(QPointF angleDelta);
     Q_INVOKABLE void toggleList();
     Q_INVOKABLE void previousChannel();
     Q_INVOKABLE void nextChannel();
@@ -96,6 +100,8 @@ public:
     Q_INVOKABLE void dragStarted();
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void sliderAt(double x);
+    // The end of a press or drag on the slider: the level is stored now.
+    Q_INVOKABLE void sliderReleased();
     Q_INVOKABLE void chooseChannel(int row);
     Q_INVOKABLE void requestNowPlaying(int row);
     // Where the list jumps so the current channel is centred; -1 when it is not in the list.
@@ -125,4 +131,5 @@ private:
     bool m_listShown = false;
     MiniChannelListModel *m_channels;
     QHash<int, bool> m_asked;
+    double m_wheelRest = 0; // vertical angle not yet turned into a zap
 };

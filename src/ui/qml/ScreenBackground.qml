@@ -5,6 +5,7 @@ import Velkaran.Ui
 // plain colour where the picture cannot be loaded.
 Rectangle {
     id: bg
+    objectName: "screenBackground"
     property url source: Theme.assetRoot + "bg.png"
     property color fallback: Theme.black
     readonly property bool pictureShown: picture.status === Image.Ready

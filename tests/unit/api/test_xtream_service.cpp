@@ -1,5 +1,6 @@
 #include "support/closed_port.h"
 #include "support/fake_provider.h"
+#include "support/silent_port.h"
 #include "support/temp_store.h"
 
 #include "api/stream_addresses.h"
@@ -64,6 +65,7 @@ private slots:
     void endlessBodyStopsAtTheCap();
     void bigBodyDecodedOffThread();
     void connectionRefusedAndRedirect();
+    void silentServerEndsAtTheConnectLimit();
     void htmlContentType();
     void queryEncodingAndOrder();
     void seriesDetail();
@@ -247,6 +249,26 @@ void TestXtreamService::connectionRefusedAndRedirect()
     env.provider.setOverride("get_live_streams", redirect);
     QCOMPARE(QCoro::waitFor(env.xtream->getLiveChannels()).size(), 3); // the three categories' objects
     QCOMPARE(env.provider.requestCount("get_live_categories"), 1);
+}
+
+// A server that drops packets: the request ends at the connect limit, long before the receive limits
+// (which only start once it is sent) or the system's own two minutes.
+void TestXtreamService::silentServerEndsAtTheConnectLimit()
+{
+    SilentLocalServer silent;
+    QVERIFY(silent.ready());
+    XtreamService::Limits limits;
+    limits.connect = 300ms;
+    Env env(limits);
+    env.storage.saveCredentials(silent.address(), FakeProvider::kUsername, FakeProvider::kPassword);
+    QObject context;
+    std::optional<CredentialsCheck> check;
+    std::optional<qsizetype> channels;
+    QCoro::connect(env.xtream->validateCredentials(), &context, [&](CredentialsCheck c) { check = c; });
+    QCoro::connect(env.xtream->getLiveChannels(), &context, [&](const QList<LiveChannel> &l) { channels = l.size(); });
+    QTRY_VERIFY_WITH_TIMEOUT(check && channels, 30000);
+    QCOMPARE(*check, CredentialsCheck::networkError);
+    QCOMPARE(*channels, 0);
 }
 
 void TestXtreamService::htmlContentType()

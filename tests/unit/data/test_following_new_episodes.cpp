@@ -200,6 +200,11 @@ private slots:
         service.clearCache();
         QCOMPARE(QCoro::waitFor(service.getFollowingWithNewEpisodes()).episodes.first().series.series_id, 3);
         QCOMPARE(service.computations, 3);
+
+        // A sign-out empties the store: whoever signs in next is not shown this account's series.
+        QVERIFY(s.settings.clear());
+        QCOMPARE(QCoro::waitFor(service.getFollowingWithNewEpisodes()).episodes.first().series.series_id, 4);
+        QCOMPARE(service.computations, 4);
     }
 
     // The whole computation against a provider on loopback.

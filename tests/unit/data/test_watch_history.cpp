@@ -170,43 +170,50 @@ private slots:
         QCOMPARE(item.progressLabel(), label);
     }
 
+    // Damaged entries cost only themselves: the good ones are read, and the next save keeps them.
     void storedTexts_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<int>("skipped");
         QTest::addColumn<bool>("firstIsEpisode");
         QTest::addColumn<qint64>("firstLastWatched");
 
         const QStringList none;
-        QTest::newRow("not JSON") << "{oops" << none << false << qint64(0);
-        QTest::newRow("object") << R"({"id":"1"})" << none << false << qint64(0);
-        QTest::newRow("number") << "42" << none << false << qint64(0);
-        QTest::newRow("empty text") << "" << none << false << qint64(0);
-        QTest::newRow("array of numbers") << "[1,2]" << none << false << qint64(0);
-        QTest::newRow("text in number field") << R"([{"id":"1","positionSeconds":"10"}])" << none << false << qint64(0);
-        QTest::newRow("fraction") << R"([{"id":"1","durationSeconds":10.5}])" << none << false << qint64(0);
-        QTest::newRow("boolean in number field") << R"([{"id":"1","lastWatched":true}])" << none << false << qint64(0);
+        QTest::newRow("not JSON") << "{oops" << none << 0 << false << qint64(0);
+        QTest::newRow("object") << R"({"id":"1"})" << none << 0 << false << qint64(0);
+        QTest::newRow("number") << "42" << none << 0 << false << qint64(0);
+        QTest::newRow("empty text") << "" << none << 0 << false << qint64(0);
+        QTest::newRow("array of numbers") << "[1,2]" << none << 2 << false << qint64(0);
+        QTest::newRow("text in number field") << R"([{"id":"1","positionSeconds":"10"}])" << none << 1 << false << qint64(0);
+        QTest::newRow("fraction") << R"([{"id":"1","durationSeconds":10.5}])" << none << 1 << false << qint64(0);
+        QTest::newRow("boolean in number field") << R"([{"id":"1","lastWatched":true}])" << none << 1 << false << qint64(0);
         QTest::newRow("one bad among good")
-            << R"([{"id":"1"},{"id":"2","positionSeconds":"x"}])" << none << false << qint64(0);
-        QTest::newRow("minimal entry: movie at the epoch") << R"([{"id":"1"}])" << QStringList{"1"} << false << qint64(0);
+            << R"([{"id":"1"},{"id":"2","positionSeconds":"x"}])" << QStringList{"1"} << 1 << false << qint64(0);
+        QTest::newRow("every kind of bad element between good ones")
+            << R"([{"id":"a","lastWatched":5},null,"text",[1],{"id":"b","durationSeconds":{}},{"id":"c","lastWatched":9}])"
+            << QStringList{"c", "a"} << 4 << false << qint64(9);
+        QTest::newRow("minimal entry: movie at the epoch") << R"([{"id":"1"}])" << QStringList{"1"} << 0 << false << qint64(0);
         QTest::newRow("number id, null field, episode")
-            << R"([{"id":7,"type":"episode","positionSeconds":null}])" << QStringList{"7"} << true << qint64(0);
-        QTest::newRow("unknown type reads movie") << R"([{"id":"1","type":"Episode"}])" << QStringList{"1"} << false
+            << R"([{"id":7,"type":"episode","positionSeconds":null}])" << QStringList{"7"} << 0 << true << qint64(0);
+        QTest::newRow("unknown type reads movie") << R"([{"id":"1","type":"Episode"}])" << QStringList{"1"} << 0 << false
                                                   << qint64(0);
         QTest::newRow("sorted newest first")
             << R"([{"id":"a","lastWatched":5},{"id":"b","lastWatched":9},{"id":"c","lastWatched":7}])"
-            << QStringList{"b", "c", "a"} << false << qint64(9);
+            << QStringList{"b", "c", "a"} << 0 << false << qint64(9);
     }
     void storedTexts()
     {
         QFETCH(QString, stored);
         QFETCH(QStringList, ids);
+        QFETCH(int, skipped);
         QFETCH(bool, firstIsEpisode);
         QFETCH(qint64, firstLastWatched);
 
         History h;
         h.f.storeRaw(kKey, stored);
-        WatchHistoryService service(*h.f.helper, h.f.clock, [](const QString &) {});
+        QStringList lines;
+        WatchHistoryService service(*h.f.helper, h.f.clock, [&](const QString &l) { lines << l; });
         const QList<WatchHistoryItem> items = service.getHistory();
         QStringList got;
         for (const auto &item : items)
@@ -216,11 +223,20 @@ private slots:
             QCOMPARE(items.first().type == WatchItemType::episode, firstIsEpisode);
             QCOMPARE(items.first().lastWatched, firstLastWatched);
         }
+        const QStringList skipLines = lines.filter(QStringLiteral("WatchHistory: skipped"));
+        if (skipped == 0)
+            QVERIFY2(skipLines.isEmpty(), qPrintable(skipLines.join('\n')));
+        else
+            QCOMPARE(skipLines, QStringList{QStringLiteral("WatchHistory: skipped %1 unreadable of %2 entries")
+                                                .arg(skipped)
+                                                .arg(QJsonDocument::fromJson(stored.toUtf8()).array().size())});
 
-        // A save over an unreadable value starts a fresh list and never raises.
+        // A save keeps every entry that could be read, and never raises.
         service.saveProgress(QStringLiteral("new"), QStringLiteral("T"), {}, {}, 10, 100, WatchItemType::movie, {});
         QCOMPARE(service.getHistory().first().id, QStringLiteral("new"));
         QCOMPARE(service.getHistory().size(), ids.size() + 1);
+        h.f.restart();
+        QCOMPARE(WatchHistoryService(*h.f.helper, h.f.clock, [](const QString &) {}).getHistory().size(), ids.size() + 1);
     }
 
     void getItemAndClear()

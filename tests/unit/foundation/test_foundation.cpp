@@ -61,10 +61,10 @@ private slots:
             ConsoleTap tap([&](const QString &l) { lines << l; });
             StorageService storage(*t.storage);
             LegacyV6Migration(storage, t.dir.path()).run();
-            QCOMPARE(storage.isActivated(), imported);
+            QCOMPARE(storage.isActivated().value, imported);
             if (imported)
-                QVERIFY(!storage.getCredentials().value(QStringLiteral("username")).contains(QLatin1Char(' ')));
-            QCOMPARE(storage.readSetting(QStringLiteral("auth_method")).value_or(QString()), authMethod);
+                QVERIFY(!storage.getCredentials().value.value(QStringLiteral("username")).contains(QLatin1Char(' ')));
+            QCOMPARE(storage.readSetting(QStringLiteral("auth_method")).value.value_or(QString()), authMethod);
         }
         if (printed.isEmpty())
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
@@ -85,12 +85,12 @@ private slots:
         {
             StorageService storage(*t.storage);
             LegacyV6Migration(storage, t.dir.path()).run();
-            QVERIFY(storage.isActivated());
-            storage.clear(); // sign-out
+            QVERIFY(storage.isActivated().value);
+            QVERIFY(storage.clear()); // sign-out
         }
         StorageService nextStart(*t.storage);
         LegacyV6Migration(nextStart, t.dir.path()).run();
-        QVERIFY(!nextStart.isActivated());
+        QVERIFY(!nextStart.isActivated().value);
         qunsetenv("USERPROFILE");
     }
 
@@ -104,7 +104,7 @@ private slots:
             StorageService storage(*t.storage);
             storage.saveCredentials(QStringLiteral("http://mine"), QStringLiteral("me"), QStringLiteral("pw"));
             LegacyV6Migration(storage, t.dir.path()).run();
-            storage.clear(); // sign-out
+            QVERIFY(storage.clear()); // sign-out
         }
         QFile f(profile.filePath(QStringLiteral(".velkaran6.json")));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -112,7 +112,7 @@ private slots:
         f.close();
         StorageService nextStart(*t.storage);
         LegacyV6Migration(nextStart, t.dir.path()).run();
-        QVERIFY(!nextStart.isActivated());
+        QVERIFY(!nextStart.isActivated().value);
         qunsetenv("USERPROFILE");
     }
 
@@ -265,6 +265,7 @@ private slots:
         QCOMPARE(muted.count(), 2);
         audio.setLevel(37.6);
         QCOMPARE(audio.level(), 37.6);
+        audio.commitLevel();
         QCOMPARE(t.file->read(QStringLiteral("setting_win_volume")), std::optional<QString>(QStringLiteral("38")));
         audio.setLevel(-5);
         QCOMPARE(audio.level(), 0.0);
@@ -277,6 +278,31 @@ private slots:
             loaded.load();
             QCOMPARE(loaded.level(), expected);
         }
+    }
+
+    // A drag on the volume slider sets the level on every mouse move; each store write rewrites and
+    // syncs the whole store file, so a burst of levels is stored once or twice, ending with the last.
+    void volumeDragWritesTheStoreOnceOrTwice_data()
+    {
+        QTest::addColumn<bool>("released"); // the drag ends with a release, or the pointer just stops
+        QTest::newRow("released") << true;
+        QTest::newRow("left resting") << false;
+    }
+    void volumeDragWritesTheStoreOnceOrTwice()
+    {
+        QFETCH(bool, released);
+        TempStore t;
+        int writes = 0;
+        t.file->setBeforeRenameHook([&] { ++writes; });
+        StorageService settings(*t.storage);
+        DesktopAudio audio(settings);
+        for (int x = 0; x <= 300; ++x)
+            audio.setLevel(100.0 - x / 4.0);
+        QCOMPARE(audio.level(), 25.0);
+        if (released)
+            audio.commitLevel();
+        QTRY_COMPARE(t.file->read(QStringLiteral("setting_win_volume")), std::optional<QString>(QStringLiteral("25")));
+        QVERIFY2(writes >= 1 && writes <= 2, qPrintable(QString::number(writes)));
     }
 };
 

@@ -1,7 +1,10 @@
+#include "support/scripted_keychain.h"
 #include "support/temp_store.h"
 
 #include "storage/app_storage.h"
 #include "storage/encrypted_file_store.h"
+#include "storage/secure_storage_helper.h"
+#include "storage/storage_service.h"
 #include "storage/store_key_provider.h"
 
 #include <QFile>
@@ -141,15 +144,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("velkaran.store"));
-        StoreKeyOptions options;
-        options.useKeychain = false;
-        const StoreKey first = obtainStoreKey(path, options);
+        const StoreKey first = obtainStoreKey(path, nullptr);
         QCOMPARE(first.source, QStringLiteral("file"));
         QCOMPARE(first.key.size(), EncryptedFileStore::kKeyBytes);
         const QFileInfo info(storeKeyFilePath(path));
         QCOMPARE(info.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
                  QFile::Permissions());
-        QCOMPARE(obtainStoreKey(path, options).key, first.key);
+        QCOMPARE(obtainStoreKey(path, nullptr).key, first.key);
     }
 
     void absentKeychainFallsBackToKeyFile()
@@ -157,36 +158,97 @@ private slots:
         // Tests run with DBUS_SESSION_BUS_ADDRESS=disabled:, so no Secret Service answers.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("velkaran.store"));
-        StoreKeyOptions options;
-        options.keychainTimeoutMs = 2000;
-        const StoreKey key = obtainStoreKey(path, options);
+        SystemKeychain keychain(QStringLiteral("velkaran-player-test"), 2000);
+        const StoreKey key = obtainStoreKey(path, &keychain);
         QCOMPARE(key.source, QStringLiteral("file"));
         QVERIFY(!key.key.isEmpty());
-        auto storage = AppStorage::openAt(path, true);
-        storage->store().write(QStringLiteral("x"), QStringLiteral("y"));
+        AppStorage storage(path, std::make_unique<SystemKeychain>(QStringLiteral("velkaran-player-test"), 2000));
+        storage.store().write(QStringLiteral("x"), QStringLiteral("y"));
         QCOMPARE(EncryptedFileStore::recordedKeySource(path), QStringLiteral("file"));
-        QCOMPARE(AppStorage::openAt(path, true)->store().read(QStringLiteral("x")),
-                 std::optional<QString>(QStringLiteral("y")));
+        AppStorage again(path, std::make_unique<SystemKeychain>(QStringLiteral("velkaran-player-test"), 2000));
+        QCOMPARE(again.store().read(QStringLiteral("x")), std::optional<QString>(QStringLiteral("y")));
     }
 
-    void storeMadeWithKeychainSurvivesAnUnansweringKeychain()
+    // Only a store that does not exist yet gets a new key.
+    void newStoreKey_data()
     {
+        QTest::addColumn<int>("keychain"); // Keychain::Answer::Outcome
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("keychainWrites");
+        QTest::newRow("keychain holds a key") << int(Keychain::Answer::found) << "keychain" << 0;
+        QTest::newRow("keychain without the entry") << int(Keychain::Answer::notFound) << "keychain" << 1;
+        QTest::newRow("keychain locked") << int(Keychain::Answer::failed) << "file" << 0;
+    }
+    void newStoreKey()
+    {
+        QFETCH(int, keychain);
+        QFETCH(QString, source);
+        QFETCH(int, keychainWrites);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("velkaran.store"));
+        ScriptedKeychain scripted;
+        scripted.outcome = Keychain::Answer::Outcome(keychain);
+        scripted.secret = QByteArray(EncryptedFileStore::kKeyBytes, '\x33');
+        const StoreKey key = obtainStoreKey(path, &scripted);
+        QCOMPARE(key.source, source);
+        QCOMPARE(key.key.size(), EncryptedFileStore::kKeyBytes);
+        QCOMPARE(scripted.writes, keychainWrites);
+        QCOMPARE(QFileInfo::exists(storeKeyFilePath(path)), source == QLatin1String("file"));
+    }
+
+    // A store made with the keychain, opened while the keychain withholds its key: every read and write
+    // fails without touching the file and without a new key, until the keychain answers and the
+    // store is reopened in place.
+    void keychainStoreWaitsForItsKey_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("locked or not answering") << "locked";
+        QTest::newRow("entry missing (another keyring unlocked)") << "missing";
+        QTest::newRow("entry of the wrong size") << "damaged";
+    }
+    void keychainStoreWaitsForItsKey()
+    {
+        QFETCH(QString, state);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("velkaran.store"));
+        const QByteArray key(EncryptedFileStore::kKeyBytes, '\x11');
         {
-            EncryptedFileStore made(path, QByteArray(EncryptedFileStore::kKeyBytes, '\x11'), QStringLiteral("keychain"));
+            EncryptedFileStore made(path, key, QStringLiteral("keychain"));
             made.write(QStringLiteral("s_usr"), QStringLiteral("ana"));
+            made.write(QStringLiteral("velkaran_favorites"), QStringLiteral("[1,2]"));
         }
         const QByteArray before = readFile(path);
-        auto storage = AppStorage::openAt(path, true);
-        try {
-            storage->store().read(QStringLiteral("s_usr"));
-            QFAIL("a store without its key answered");
-        } catch (const StoreError &e) {
-            QVERIFY(!looksLikeBadCipher(e)); // so no accessor wipes it
-        }
-        QVERIFY_THROWS_EXCEPTION(StoreError, storage->store().write(QStringLiteral("s_usr"), QStringLiteral("bob")));
+
+        auto owned = std::make_unique<ScriptedKeychain>();
+        ScriptedKeychain *keychain = owned.get();
+        if (state == QLatin1String("locked"))
+            keychain->lock();
+        else if (state == QLatin1String("missing"))
+            keychain->lose();
+        else
+            keychain->hold(key.left(5));
+        AppStorage storage(path, std::move(owned));
+        StorageService settings(storage);
+        SecureStorageHelper helper(storage);
+
+        const auto line = settings.getCredentials();
+        QCOMPARE(line.failure, StoreFailure::keychainLocked);
+        QCOMPARE(line.value.value(QStringLiteral("username")), QString());
+        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")).failure, StoreFailure::keychainLocked);
+        settings.writeSetting(QStringLiteral("kid_mode"), QStringLiteral("true"));
+        helper.safeWrite(QStringLiteral("velkaran_favorites"), QStringLiteral("[9]"));
+        QVERIFY(!settings.clear());
+        QCOMPARE(settings.reopen(), StoreFailure::keychainLocked);
+        QVERIFY(!settings.wipedOnce());
         QCOMPARE(readFile(path), before);
+        QVERIFY(!QFileInfo::exists(storeKeyFilePath(path)));
+        QCOMPARE(keychain->writes, 0);
+
+        keychain->hold(key);
+        QCOMPARE(settings.reopen(), StoreFailure::none);
+        QCOMPARE(settings.getCredentials().value.value(QStringLiteral("username")), QStringLiteral("ana"));
+        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")).value, std::optional<QString>(QStringLiteral("[1,2]")));
+        QCOMPARE(keychain->writes, 0);
     }
 };
 

@@ -1,5 +1,12 @@
 #include "support/temp_store.h"
 
+#include "data/favorites_service.h"
+#include "data/following_service.h"
+#include "data/parental_service.h"
+#include "data/player_prefs.h"
+#include "data/watch_history_service.h"
+#include "log/console.h"
+#include "platform/clock.h"
 #include "storage/secure_storage_helper.h"
 #include "storage/storage_service.h"
 
@@ -85,13 +92,14 @@ private slots:
         Fixture f;
         StorageService s(*f.storage);
         const auto creds = s.getCredentials();
-        QCOMPARE(creds.keys(), (QList<QString>{"password", "server", "username"}));
-        for (const auto &v : creds)
+        QVERIFY(creds.ok());
+        QCOMPARE(creds.value.keys(), (QList<QString>{"password", "server", "username"}));
+        for (const auto &v : creds.value)
             QCOMPARE(v, QString());
-        QVERIFY(!s.isActivated());
+        QVERIFY(!s.isActivated().value);
         const int reads = f.counting->reads;
-        QCOMPARE(s.readSetting(QStringLiteral("x")), std::optional<QString>());
-        QCOMPARE(s.readSetting(QStringLiteral("x")), std::optional<QString>());
+        QCOMPARE(s.readSetting(QStringLiteral("x")).value, std::optional<QString>());
+        QCOMPARE(s.readSetting(QStringLiteral("x")).value, std::optional<QString>());
         QCOMPARE(f.counting->reads, reads + 1);
     }
 
@@ -106,11 +114,11 @@ private slots:
         QCOMPARE(f.temp.file->read(QStringLiteral("setting_kid_mode")), std::optional<QString>(QStringLiteral("true")));
         QCOMPARE(f.temp.file->read(QStringLiteral("activated")), std::optional<QString>(QStringLiteral("true")));
         StorageService fresh(*f.storage);
-        QVERIFY(fresh.isActivated());
-        QCOMPARE(fresh.getCredentials().value(QStringLiteral("server")), QStringLiteral("http://srv:8080"));
-        fresh.warmup();
+        QVERIFY(fresh.isActivated().value);
+        QCOMPARE(fresh.getCredentials().value.value(QStringLiteral("server")), QStringLiteral("http://srv:8080"));
+        QCOMPARE(fresh.warmup(), StoreFailure::none);
         const int reads = f.counting->reads;
-        fresh.getCredentials();
+        QVERIFY(fresh.getCredentials().ok());
         QCOMPARE(f.counting->reads, reads);
     }
 
@@ -120,10 +128,10 @@ private slots:
         f.corruptEverything();
         StorageService s(*f.storage);
         SecureStorageHelper helper(*f.storage);
-        QCOMPARE(s.getCredentials().value(QStringLiteral("server")), QString());
+        QCOMPARE(s.getCredentials().value.value(QStringLiteral("server")), QString());
         QVERIFY(s.wipedOnce());
         // The wipe took everything, user data included.
-        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")), std::optional<QString>());
+        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")).value, std::optional<QString>());
         QCOMPARE(f.temp.file->read(QStringLiteral("velkaran_watch_history")), std::optional<QString>());
         // And the store is usable again.
         s.saveCredentials(QStringLiteral("http://b"), QStringLiteral("u"), QStringLiteral("p"));
@@ -131,33 +139,43 @@ private slots:
         QCOMPARE(f.temp.file->read(QStringLiteral("s_url")), std::optional<QString>(QStringLiteral("http://b")));
     }
 
-    void secondCipherFailureInTheSameProcessRaises()
+    void secondCipherFailureInTheSameProcessIsReported()
     {
         Fixture f;
         StorageService s(*f.storage);
         f.counting->undecryptable = {QStringLiteral("s_url")};
-        QCOMPARE(s.getCredentials().value(QStringLiteral("server")), QString());
+        QCOMPARE(s.getCredentials().value.value(QStringLiteral("server")), QString());
         QVERIFY(s.wipedOnce());
         f.counting->undecryptable = {QStringLiteral("activated")};
-        try {
-            s.isActivated();
-            QFAIL("a second cipher failure was swallowed");
-        } catch (const StoreError &e) {
-            QVERIFY(looksLikeBadCipher(e));
-        }
+        QCOMPARE(s.isActivated().failure, StoreFailure::failed);
         // Writes after the wipe only print.
         f.counting->undecryptable = {QStringLiteral("setting_x")};
         s.writeSetting(QStringLiteral("x"), QStringLiteral("1"));
-        QCOMPARE(s.readSetting(QStringLiteral("x")), std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(s.readSetting(QStringLiteral("x")).value, std::optional<QString>(QStringLiteral("1")));
     }
 
-    void nonCipherReadFailuresRaise()
+    // Both accessors hand failures back instead of throwing, and print them once, not once per key.
+    void readFailuresAreReportedAndPrintedOnce()
     {
         Fixture f;
         StorageService s(*f.storage);
+        SecureStorageHelper helper(*f.storage);
+        QStringList lines;
+        ConsoleTap tap([&](const QString &l) { lines << l; });
         f.counting->failReads = true;
-        QVERIFY_THROWS_EXCEPTION(StoreError, s.isActivated());
+        QCOMPARE(s.isActivated().failure, StoreFailure::failed);
+        QCOMPARE(s.warmup(), StoreFailure::failed);
+        QCOMPARE(s.readSetting(QStringLiteral("kid_mode")).failure, StoreFailure::failed);
+        for (const char *key : {"velkaran_favorites", "velkaran_following", "parental_pin"})
+            QCOMPARE(helper.safeRead(QLatin1String(key)).failure, StoreFailure::failed);
         QVERIFY(!s.wipedOnce());
+        QCOMPARE(lines.filter(QStringLiteral("StorageService: read of")).size(), 1);
+        QCOMPARE(lines.filter(QStringLiteral("SecureStorageHelper: read of")).size(), 1);
+
+        // Failures are not remembered: the store answers again and so do the reads.
+        f.counting->failReads = false;
+        QVERIFY(s.isActivated().ok());
+        QVERIFY(helper.safeRead(QStringLiteral("velkaran_favorites")).ok());
     }
 
     void helperCipherFailureCostsOnlyThatKey()
@@ -180,8 +198,8 @@ private slots:
         }
         t.reopen();
         SecureStorageHelper helper(*t.storage);
-        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")), std::optional<QString>());
-        QCOMPARE(helper.safeRead(QStringLiteral("keep")), std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")).value, std::optional<QString>());
+        QCOMPARE(helper.safeRead(QStringLiteral("keep")).value, std::optional<QString>(QStringLiteral("1")));
         t.reopen();
         QCOMPARE(t.file->read(QStringLiteral("velkaran_favorites")), std::optional<QString>());
         QCOMPARE(t.file->read(QStringLiteral("keep")), std::optional<QString>(QStringLiteral("1")));
@@ -195,29 +213,101 @@ private slots:
         f.counting->failWrites = true;
         s.writeSetting(QStringLiteral("win_volume"), QStringLiteral("40"));
         helper.safeWrite(QStringLiteral("velkaran_favorites"), QStringLiteral("[7]"));
-        QCOMPARE(s.readSetting(QStringLiteral("win_volume")), std::optional<QString>(QStringLiteral("40")));
-        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")), std::optional<QString>(QStringLiteral("[7]")));
+        QCOMPARE(s.readSetting(QStringLiteral("win_volume")).value, std::optional<QString>(QStringLiteral("40")));
+        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")).value, std::optional<QString>(QStringLiteral("[7]")));
         QCOMPARE(f.temp.file->read(QStringLiteral("setting_win_volume")), std::optional<QString>());
     }
 
-    void clearSignsOutButLeavesHelperCache()
+    // After a sign-out and a new sign-in in the same process, a read-change-write of the user's data
+    // must start from the emptied store, not from what an accessor or a service still held in memory.
+    void signOutLeavesNothingInMemory_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::newRow("favourites") << "favourites";
+        QTest::newRow("followed series") << "following";
+        QTest::newRow("watch history") << "history";
+    }
+    void signOutLeavesNothingInMemory()
+    {
+        QFETCH(QString, data);
+        Fixture f;
+        StorageService s(*f.storage);
+        SecureStorageHelper helper(*f.storage);
+        ManualClock clock;
+        const auto add = [&](qint64 id) {
+            if (data == QLatin1String("favourites"))
+                FavoritesService(helper).toggleFavorite(id);
+            else if (data == QLatin1String("following"))
+                FollowingService(helper, clock).toggleFollowing(id);
+            else
+                WatchHistoryService(helper, clock, [](const QString &) {})
+                    .saveProgress(QString::number(id), QStringLiteral("T"), {}, {}, 10, 100, WatchItemType::movie, {});
+        };
+        const auto idsIn = [&](SecureStorageHelper &store) -> QList<qint64> {
+            if (data == QLatin1String("favourites"))
+                return FavoritesService(store).getFavorites();
+            if (data == QLatin1String("following"))
+                return FollowingService(store, clock).getFollowing();
+            QList<qint64> ids;
+            for (const WatchHistoryItem &item : WatchHistoryService(store, clock, [](const QString &) {}).getHistory())
+                ids << item.id.toLongLong();
+            return ids;
+        };
+
+        s.saveCredentials(QStringLiteral("http://a"), QStringLiteral("first"), QStringLiteral("p"));
+        add(1);
+        add(2);
+        QVERIFY(s.clear());
+        QCOMPARE(idsIn(helper), QList<qint64>());
+
+        s.saveCredentials(QStringLiteral("http://a"), QStringLiteral("second"), QStringLiteral("p"));
+        add(3);
+        QCOMPARE(idsIn(helper), QList<qint64>{3});
+        f.temp.reopen();
+        SecureStorageHelper nextStart(*f.temp.storage);
+        QCOMPARE(idsIn(nextStart), QList<qint64>{3});
+    }
+
+    void signOutForgetsWhatServicesRemember()
+    {
+        Fixture f;
+        StorageService s(*f.storage);
+        SecureStorageHelper helper(*f.storage);
+        ParentalService parental(s, helper, QStringLiteral("8517"));
+        DecoderPrefs decoder(helper);
+        parental.unlockSession(QStringLiteral("7"));
+        decoder.setSoftware(true);
+        QVERIFY(parental.isSessionUnlocked(QStringLiteral("7")));
+        QVERIFY(s.clear());
+        QVERIFY(!parental.isSessionUnlocked(QStringLiteral("7")));
+        QVERIFY(!decoder.isSoftware());
+
+        // A clear that fails leaves everything as it was.
+        s.saveCredentials(QStringLiteral("http://a"), QStringLiteral("u"), QStringLiteral("p"));
+        parental.unlockSession(QStringLiteral("7"));
+        f.counting->failRemoveAll = true;
+        QVERIFY(!s.clear());
+        QVERIFY(s.isActivated().value);
+        QVERIFY(parental.isSessionUnlocked(QStringLiteral("7")));
+    }
+
+    // A rejected line: the sign-in goes, the user's data and settings stay, in memory and on disk.
+    void clearSignInKeepsTheUsersData()
     {
         Fixture f;
         StorageService s(*f.storage);
         SecureStorageHelper helper(*f.storage);
         s.saveCredentials(QStringLiteral("http://a"), QStringLiteral("u"), QStringLiteral("p"));
+        s.writeSetting(QStringLiteral("kid_mode"), QStringLiteral("true"));
         helper.safeWrite(QStringLiteral("velkaran_favorites"), QStringLiteral("[1]"));
-        s.clear();
-        QVERIFY(!s.isActivated());
-        QCOMPARE(s.getCredentials().value(QStringLiteral("username")), QString());
-        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")), std::optional<QString>(QStringLiteral("[1]")));
-        QCOMPARE(f.temp.file->read(QStringLiteral("velkaran_favorites")), std::optional<QString>());
-
-        // A clear that fails leaves the cache as it was.
-        s.saveCredentials(QStringLiteral("http://a"), QStringLiteral("u"), QStringLiteral("p"));
-        f.counting->failRemoveAll = true;
-        s.clear();
-        QVERIFY(s.isActivated());
+        s.clearSignIn();
+        QVERIFY(!s.isActivated().value);
+        QCOMPARE(s.getCredentials().value.value(QStringLiteral("server")), QString());
+        QCOMPARE(s.readSetting(QStringLiteral("kid_mode")).value, std::optional<QString>(QStringLiteral("true")));
+        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")).value, std::optional<QString>(QStringLiteral("[1]")));
+        for (const char *key : {"s_url", "s_usr", "s_pwd", "activated"})
+            QCOMPARE(f.temp.file->read(QLatin1String(key)), std::optional<QString>());
+        QCOMPARE(f.temp.file->read(QStringLiteral("velkaran_favorites")), std::optional<QString>(QStringLiteral("[1]")));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "support/fake_provider.h"
 #include "support/recording_launcher.h"
+#include "support/silent_port.h"
 
 #include "update_dialog_model.h"
 #include "maintenance/update_service.h"
@@ -163,6 +164,65 @@ private slots:
         // A file that does not match the announced digest is deleted and nothing is returned.
         QVERIFY(!QCoro::waitFor(f.service->downloadApk(f.provider.installerUrl(), QString(64, QLatin1Char('0')), {})));
         QVERIFY(!QFile::exists(f.service->installerPath()));
+    }
+
+    // Every update request keeps its limits: redirects (at most three, their bodies never reach the
+    // installer), the connect limit, and the receive limit before the answer and inside it.
+    void requestLimits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("one redirect") << "redirect" << true;
+        QTest::newRow("redirect loop") << "loop" << false;
+        QTest::newRow("no answer") << "silent" << false;
+        QTest::newRow("stall mid-body") << "stall" << false;
+        QTest::newRow("drops packets") << "drops" << false;
+    }
+    void requestLimits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, succeeds);
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        provider.setVersion(QStringLiteral("7.1.0"), 710);
+        QString base = provider.baseUrl();
+        QString installer = provider.installerUrl();
+        std::optional<SilentLocalServer> dropping;
+        if (kind == QLatin1String("redirect") || kind == QLatin1String("loop")) {
+            // Version under "/movie/", installer under "/series/": each redirected to the real one, or to itself.
+            base = provider.baseUrl() + QStringLiteral("/movie");
+            installer = provider.baseUrl() + QStringLiteral("/series/VelkaranPlayer-Setup.exe");
+            const bool loop = kind == QLatin1String("loop");
+            provider.setOverride(QStringLiteral("/movie/"),
+                                 {.body = QByteArray("moved"), .status = 302,
+                                  .location = (loop ? base + QStringLiteral("/version.json")
+                                                    : provider.baseUrl() + QStringLiteral("/version.json")).toUtf8()});
+            provider.setOverride(QStringLiteral("/series/"), {.body = QByteArray("moved"), .status = 302,
+                                                              .location = (loop ? installer : provider.installerUrl()).toUtf8()});
+        } else if (kind == QLatin1String("silent")) {
+            provider.setOverride(QStringLiteral("/version.json"), {.delayMs = 10000});
+            provider.setOverride(QStringLiteral("/download/"), {.delayMs = 10000});
+        } else if (kind == QLatin1String("stall")) {
+            provider.setOverride(QStringLiteral("/version.json"), {.stallAfterBytes = 5});
+            provider.setOverride(QStringLiteral("/download/"), {.stallAfterBytes = 1000});
+        } else {
+            QVERIFY(dropping.emplace().ready());
+            base = dropping->address();
+            installer = dropping->address() + QStringLiteral("/download/VelkaranPlayer-Setup.exe");
+        }
+        QNetworkAccessManager network;
+        ManualClock clock;
+        QTemporaryDir folder;
+        UpdateService service(network, clock, base, {QStringLiteral("7.0.0"), QStringLiteral("700")},
+                              folder.filePath(QStringLiteral("updates")),
+                              UpdateTimings{.connectMs = 300, .receiveMs = 1000, .downloadReceiveMs = 1000});
+        const UpdateInfo info = QCoro::waitFor(service.check());
+        QCOMPARE(info.failed, !succeeds);
+        QCOMPARE(info.available, succeeds);
+        const auto path = QCoro::waitFor(service.downloadApk(installer, provider.installerSha256(), {}));
+        QCOMPARE(path.has_value(), succeeds);
+        QCOMPARE(QFile::exists(service.installerPath()), succeeds);
+        provider.stop(); // ends the delays and stalls still being served
     }
 
     void dialogFlow()

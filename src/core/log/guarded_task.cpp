@@ -1,0 +1,24 @@
+#include "log/guarded_task.h"
+
+#include "log/error_handlers.h"
+
+#include <QPointer>
+
+namespace {
+QCoro::Task<> guarded(QCoro::Task<> task, QPointer<QObject> context, ErrorHandlers *errors,
+                      std::function<void()> onError)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        errors->platformError(ErrorHandlers::describe(std::current_exception()));
+        if (context && onError)
+            onError();
+    }
+}
+} // namespace
+
+void launchGuarded(QCoro::Task<> task, QObject *context, ErrorHandlers &errors, std::function<void()> onError)
+{
+    guarded(std::move(task), context, &errors, std::move(onError));
+}
