@@ -264,8 +264,8 @@ private slots:
         QFETCH(int, h);
         Fixture f;
         f.enterWithSource();
-        UiHarness ui;
         MiniPlayerFrameModel frame(f.window, f.audio, {});
+        UiHarness ui;
         QVERIFY(ui.load(kFrameHarness, {{QStringLiteral("frameModel"), QVariant::fromValue<QObject *>(&frame)},
                                         {QStringLiteral("w"), w},
                                         {QStringLiteral("h"), h}}));
@@ -297,8 +297,8 @@ private slots:
     {
         Fixture f;
         f.enterWithSource();
-        UiHarness ui;
         MiniPlayerFrameModel frame(f.window, f.audio, {});
+        UiHarness ui;
         QVERIFY(ui.load(kFrameHarness, {{QStringLiteral("frameModel"), QVariant::fromValue<QObject *>(&frame)},
                                         {QStringLiteral("w"), 480},
                                         {QStringLiteral("h"), 270}}));
