@@ -2,12 +2,39 @@
 
 #include <mpv/client.h>
 
+#include <QThreadPool>
+
 #include <clocale>
+
+namespace {
+// Ending a core stops its playback and joins its threads: a noticeable moment, longer on a stalled
+// network stream. The last holder may be the interface or the render thread, so it happens here.
+// One thread, kept: teardowns are rare and need no parallelism. At exit the pool waits for them.
+struct TeardownPool : QThreadPool
+{
+    TeardownPool()
+    {
+        setMaxThreadCount(1);
+        setExpiryTimeout(-1);
+    }
+};
+
+QThreadPool &teardowns()
+{
+    static TeardownPool pool;
+    return pool;
+}
+} // namespace
 
 MpvCore::~MpvCore()
 {
     if (m_handle)
-        mpv_terminate_destroy(m_handle);
+        teardowns().start([handle = m_handle] { mpv_terminate_destroy(handle); });
+}
+
+void MpvCore::finishTeardowns()
+{
+    teardowns().waitForDone();
 }
 
 namespace {
@@ -137,28 +164,41 @@ int MpvClient::initialize()
     return m_core ? mpv_initialize(m_core->handle()) : MPV_ERROR_UNINITIALIZED;
 }
 
-int MpvClient::setProperty(const QString &name, const QVariant &value)
+void MpvClient::setPropertyAsync(const QString &name, const QVariant &value)
 {
     if (!m_core)
-        return MPV_ERROR_UNINITIALIZED;
+        return;
     const QByteArray key = name.toUtf8();
+    const quint64 id = ++m_lastWrite;
+    int rc = 0;
     switch (value.typeId()) {
     case QMetaType::Bool: {
         int flag = value.toBool() ? 1 : 0;
-        return mpv_set_property(m_core->handle(), key.constData(), MPV_FORMAT_FLAG, &flag);
+        rc = mpv_set_property_async(m_core->handle(), id, key.constData(), MPV_FORMAT_FLAG, &flag);
+        break;
     }
     case QMetaType::Int:
     case QMetaType::LongLong: {
         int64_t v = value.toLongLong();
-        return mpv_set_property(m_core->handle(), key.constData(), MPV_FORMAT_INT64, &v);
+        rc = mpv_set_property_async(m_core->handle(), id, key.constData(), MPV_FORMAT_INT64, &v);
+        break;
     }
     case QMetaType::Double: {
         double v = value.toDouble();
-        return mpv_set_property(m_core->handle(), key.constData(), MPV_FORMAT_DOUBLE, &v);
+        rc = mpv_set_property_async(m_core->handle(), id, key.constData(), MPV_FORMAT_DOUBLE, &v);
+        break;
     }
-    default:
-        return mpv_set_property_string(m_core->handle(), key.constData(), value.toString().toUtf8().constData());
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        const char *data = text.constData();
+        rc = mpv_set_property_async(m_core->handle(), id, key.constData(), MPV_FORMAT_STRING, &data);
+        break;
     }
+    }
+    if (rc < 0)
+        emit propertyWriteFailed(name, rc);
+    else
+        m_pendingWrites.insert(id, name);
 }
 
 QVariant MpvClient::property(const QString &name) const
@@ -171,24 +211,6 @@ QVariant MpvClient::property(const QString &name) const
     QVariant v = fromNode(node);
     mpv_free_node_contents(&node);
     return v;
-}
-
-double MpvClient::doubleProperty(const QString &name, double fallback) const
-{
-    if (!m_core)
-        return fallback;
-    double v = 0;
-    if (mpv_get_property(m_core->handle(), name.toUtf8().constData(), MPV_FORMAT_DOUBLE, &v) < 0)
-        return fallback;
-    return v;
-}
-
-int MpvClient::command(const QStringList &args)
-{
-    if (!m_core)
-        return MPV_ERROR_UNINITIALIZED;
-    Args a(args);
-    return mpv_command(m_core->handle(), a.pointers.data());
 }
 
 int MpvClient::commandAsync(const QStringList &args, quint64 replyId)
@@ -264,6 +286,12 @@ void MpvClient::drain()
                 }
             }
             emit commandReply(event->reply_userdata, event->error, entryId);
+            break;
+        }
+        case MPV_EVENT_SET_PROPERTY_REPLY: {
+            const QString name = m_pendingWrites.take(event->reply_userdata);
+            if (event->error < 0)
+                emit propertyWriteFailed(name, event->error);
             break;
         }
         case MPV_EVENT_LOG_MESSAGE: {

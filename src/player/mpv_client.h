@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -11,11 +12,14 @@ struct mpv_handle;
 
 // Owner of one libmpv core. Shared, because the render context of a video surface (which lives on the
 // render thread) must be freed before the core is destroyed: the surface holds a reference until then.
+// The last holder lets go at once; the core ends on a thread of its own.
 class MpvCore
 {
 public:
     explicit MpvCore(mpv_handle *handle) : m_handle(handle) {}
     ~MpvCore();
+    // Waits until every core let go of so far has ended.
+    static void finishTeardowns();
     MpvCore(const MpvCore &) = delete;
     MpvCore &operator=(const MpvCore &) = delete;
     mpv_handle *handle() const { return m_handle; }
@@ -26,7 +30,9 @@ private:
 
 // One libmpv player on the interface thread. libmpv's wakeup callback only queues a drain of
 // mpv_wait_event(0) here; every event is turned into value types before it is emitted, because
-// libmpv frees the event data at the next wait.
+// libmpv frees the event data at the next wait. Once the core runs, nothing waits for it: property
+// writes and commands are queued (*Async) and their results come back as events; property() is the
+// one call that waits, for checks only.
 class MpvClient : public QObject
 {
     Q_OBJECT
@@ -43,10 +49,10 @@ public:
     // Options given before initialize(); returns the libmpv error code (0 = success).
     int setOption(const QString &name, const QString &value);
     int initialize();
-    int setProperty(const QString &name, const QVariant &value);
+    // A failure is reported by propertyWriteFailed.
+    void setPropertyAsync(const QString &name, const QVariant &value);
+    // Waits for the core: checks and tests only. Invalid when unavailable.
     QVariant property(const QString &name) const;
-    double doubleProperty(const QString &name, double fallback = 0.0) const;
-    int command(const QStringList &args);
     int commandAsync(const QStringList &args, quint64 replyId);
     void observe(const QString &name, Format format);
     void requestLogMessages(const char *minLevel);
@@ -65,6 +71,7 @@ signals:
     // entryId: the playlist entry a loadfile created, or -1.
     void commandReply(quint64 replyId, int error, qint64 entryId);
     void logMessage(const QString &prefix, const QString &level, const QString &text);
+    void propertyWriteFailed(const QString &name, int error);
 
 private:
     Q_INVOKABLE void drain();
@@ -72,4 +79,6 @@ private:
 
     std::shared_ptr<MpvCore> m_core;
     std::atomic<bool> m_drainQueued{false};
+    quint64 m_lastWrite = 0;
+    QHash<quint64, QString> m_pendingWrites; // reply id -> property name
 };

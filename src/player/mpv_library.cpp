@@ -1,5 +1,7 @@
 #include "mpv_library.h"
 
+#include "mpv_names.h"
+
 #include <mpv/client.h>
 
 #include <clocale>
@@ -13,9 +15,9 @@ bool MpvLibrary::initialize(QString *error)
             *error = QStringLiteral("mpv_create failed");
         return false;
     }
-    mpv_set_option_string(handle, "vo", "null");
-    mpv_set_option_string(handle, "ao", "null");
-    mpv_set_option_string(handle, "config", "no");
+    mpv_set_option_string(handle, MpvName::kVideoOutput, "null");
+    mpv_set_option_string(handle, MpvName::kAudioOutput, "null");
+    mpv_set_option_string(handle, MpvName::kConfig, "no");
     const int rc = mpv_initialize(handle);
     mpv_terminate_destroy(handle);
     if (rc < 0) {

@@ -45,15 +45,21 @@ public:
 
     // libmpv picks its video output when a title's video starts, so a start waits (briefly) while a
     // surface that will show it has not made its render context yet.
-    void claimSurface() { ++m_surfaceClaims; }
-    void releaseSurface() { m_surfaceClaims = qMax(0, m_surfaceClaims - 1); }
+    void claimSurface()
+    {
+        watchingWait([this] { ++m_surfaceClaims; });
+    }
+    void releaseSurface()
+    {
+        watchingWait([this] { m_surfaceClaims = qMax(0, m_surfaceClaims - 1); });
+    }
     bool waitingForSurface() const { return m_surfaceClaims > 0 && !m_renderTarget; }
     bool hasRenderTarget() const { return m_renderTarget; }
 
     // A render context was made or freed (by a surface or the software renderer).
     Q_INVOKABLE void setRenderTarget(bool ready)
     {
-        m_renderTarget = ready;
+        watchingWait([this, ready] { m_renderTarget = ready; });
         if (m_reselectVideo)
             m_reselectVideo();
     }
@@ -92,8 +98,19 @@ signals:
     void subtitleTextChanged(const QString &text);
     void coreChanged();
     void frameShown();
+    // waitingForSurface() changed.
+    void surfaceWaitingChanged();
 
 private:
+    template<class Change>
+    void watchingWait(Change change)
+    {
+        const bool before = waitingForSurface();
+        change();
+        if (waitingForSurface() != before)
+            emit surfaceWaitingChanged();
+    }
+
     PlayerContext &m_context;
     std::shared_ptr<MpvCore> m_core;
     std::function<void()> m_pause;

@@ -240,14 +240,26 @@ private slots:
         QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&f.open())}}));
         auto &m = f.browser();
         m.categoryActivated(1);
-        QTRY_VERIFY(findItem(ui.window()->contentItem(), QStringLiteral("channel_601")));
-        QTest::qWait(200);
+        QQuickItem *longRow = nullptr, *rtlRow = nullptr;
+        QTRY_VERIFY((longRow = findItem(ui.window()->contentItem(), QStringLiteral("channel_601"))));
+        QTRY_VERIFY((rtlRow = findItem(ui.window()->contentItem(), QStringLiteral("channel_602"))));
+        // A very long name stays on one line inside its row, cut with an ellipsis; a name with an
+        // emoji and right-to-left text is shown whole, in a row of the same height.
+        auto *longName = findItem(longRow, QStringLiteral("channelName_601"));
+        auto *rtlName = findItem(rtlRow, QStringLiteral("channelName_602"));
+        QVERIFY(longName && rtlName);
+        QVERIFY(longName->property("truncated").toBool());
+        QCOMPARE(longName->property("lineCount").toInt(), 1);
+        QVERIFY(longName->mapToItem(longRow, QPointF(longName->width(), 0)).x() <= longRow->width());
+        QVERIFY(!rtlName->property("truncated").toBool());
+        QCOMPARE(rtlName->property("text").toString(), QStringLiteral("PT: Kids 🎈 قناة الأطفال"));
+        QCOMPARE(longRow->height(), rtlRow->height());
         ui.screenshot(QStringLiteral("live_kid_channels"));
         m.backToCategories();
         QTRY_VERIFY(!m.showingChannels());
         m.categoryActivated(0);
         QTRY_VERIFY(m.showingChannels());
-        QTest::qWait(100);
+        QTRY_VERIFY(findItem(ui.window()->contentItem(), QStringLiteral("emptyText"))->isVisible());
         ui.screenshot(QStringLiteral("live_empty_favourites"));
     }
 

@@ -1,9 +1,11 @@
-// The desktop backend on real libmpv, against the fake provider on loopback.
+// The desktop backend on real libmpv against the fake provider on loopback: the paths where libmpv
+// itself matters. Its decisions run on scripted events in test_player_state_machine.
 #include "player_fixture.h"
 #include "support/closed_port.h"
 
 #include "desktop_player_backend.h"
 #include "log/console.h"
+#include "mpv_client.h"
 #include "mpv_software_renderer.h"
 #include "mpv_video_controller.h"
 
@@ -74,44 +76,13 @@ private slots:
         QVERIFY(!log.any(QStringLiteral("error")));
         QVERIFY(!log.any(QStringLiteral("offline")));
         QVERIFY(provider->lastTarget(QStringLiteral("/live/")).startsWith("/live/tester/s3cret/"));
+        QCOMPARE(provider->lastHeader(QStringLiteral("/live/"), "User-Agent"), QByteArray("Velkaran v1"));
 
         // The open line names the address with its password segment hidden.
         const QString open = lines.filter(QStringLiteral("[WIN-PLAYER] open: ")).value(0);
         QVERIFY2(open.contains(QStringLiteral("/live/tester/***/1.ts (vod=false)")), qPrintable(open));
         for (const QString &l : lines)
             QVERIFY2(!l.contains(QStringLiteral("s3cret")), qPrintable(l));
-    }
-
-    // A server that never answers: one retry per silent start, then the give-up.
-    void silentServerGivesUp_data()
-    {
-        QTest::addColumn<int>("maxRetries");
-        QTest::addColumn<QStringList>("expected");
-        const QString b = QStringLiteral("state:BUFFERING");
-        QTest::newRow("no retries") << 0 << QStringList{b, QStringLiteral("offline:BUFFER_TIMEOUT/max_retries_exceeded")};
-        QTest::newRow("three retries")
-            << 3
-            << QStringList{b, QStringLiteral("error:BUFFER_TIMEOUT#1/3"), b, QStringLiteral("error:BUFFER_TIMEOUT#2/3"),
-                           b, QStringLiteral("error:BUFFER_TIMEOUT#3/3"), b,
-                           QStringLiteral("offline:BUFFER_TIMEOUT/max_retries_exceeded")};
-        QTest::newRow("negative limit is zero")
-            << -2 << QStringList{b, QStringLiteral("offline:BUFFER_TIMEOUT/max_retries_exceeded")};
-    }
-    void silentServerGivesUp()
-    {
-        QFETCH(int, maxRetries);
-        QFETCH(QStringList, expected);
-        provider->setOverride(QStringLiteral("/live/"), {.delayMs = 60000});
-        f->context.backendTimings.startWatchdog = 300ms;
-        f->context.backendTimings.reopenDelay = 50ms;
-        auto *b = makeBackend();
-        b->open(liveUrl(*provider), maxRetries, false);
-        QTRY_VERIFY_WITH_TIMEOUT(log.any(QStringLiteral("offline")), 20000);
-        QCOMPARE(log.states(), expected);
-        QTRY_COMPARE_WITH_TIMEOUT(provider->requestCount(QStringLiteral("/live/")), qMax(0, maxRetries) + 1, 5000);
-        // Nothing more after the give-up.
-        QTest::qWait(500);
-        QCOMPARE(log.states(), expected);
     }
 
     // A finite title fails once, without a retry, whatever goes wrong before playback.
@@ -151,46 +122,6 @@ private slots:
         QCOMPARE(last.value(QStringLiteral("message")).toString(), QStringLiteral("Erro de reprodução"));
     }
 
-    void brokenLiveStreamRetriesThenGivesUp()
-    {
-        provider->setOverride(QStringLiteral("/live/"), {.body = QByteArray("Not found"), .status = 404});
-        f->context.backendTimings.reopenDelay = 50ms;
-        auto *b = makeBackend();
-        b->open(liveUrl(*provider), 2, false);
-        QTRY_VERIFY_WITH_TIMEOUT(log.any(QStringLiteral("offline")), 20000);
-        const QString bf = QStringLiteral("state:BUFFERING");
-        QCOMPARE(log.states(), (QStringList{bf, QStringLiteral("error:MPV_ERROR#1/2"), bf, QStringLiteral("error:MPV_ERROR#2/2"),
-                                            bf, QStringLiteral("offline:MPV_ERROR/max_retries_exceeded")}));
-        QCOMPARE(provider->requestCount(QStringLiteral("/live/")), 3);
-    }
-
-    // A live stream whose server ends it is reopened.
-    void endedLiveStreamIsReopened()
-    {
-        const QByteArray ts = fileBytes(PlayerFixture::media(QStringLiteral("sample.ts")));
-        provider->setOverride(QStringLiteral("/live/"), {.body = ts.left(ts.size() / 3), .contentType = QByteArray("video/mp2t")});
-        f->context.backendTimings.reopenDelay = 50ms;
-        auto *b = makeBackend();
-        b->open(liveUrl(*provider), 3, false);
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("error:STREAM_ENDED#1/3")), 20000);
-        for (const QVariantMap &e : log.events) {
-            if (EventLog::describe(e) == QLatin1String("error:STREAM_ENDED#1/3")) {
-                QCOMPARE(e.value(QStringLiteral("message")).toString(), QStringLiteral("Sinal interrompido pelo servidor"));
-                QCOMPARE(e.value(QStringLiteral("recovering")).toBool(), true);
-            }
-        }
-        QCOMPARE(log.states().mid(0, 3), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("state:READY"),
-                                                       QStringLiteral("error:STREAM_ENDED#1/3")}));
-        // The reopen plays again, which gives the stream its attempts back, and says it plays again:
-        // not playing from the reopen until its picture is up.
-        QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("state:READY")), 2, 20000);
-        QVERIFY(provider->requestCount(QStringLiteral("/live/")) >= 2);
-        QVERIFY(!log.any(QStringLiteral("ended")));
-        const QStringList afterError = log.statesAndPlayingAfter(QStringLiteral("error:STREAM_ENDED#1/3"));
-        QCOMPARE(afterError.mid(0, 3), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("playing:true"),
-                                                    QStringLiteral("state:READY")}));
-    }
-
     // A finite title that ends reports ENDED and the end event, and is not reopened.
     void finiteTitleEnds()
     {
@@ -213,22 +144,6 @@ private slots:
         QVERIFY(!log.any(QStringLiteral("offline")));
     }
 
-    // Data stops arriving after playback started: BUFFERING, the stall watchdog, a retry.
-    void stallAfterPlayingRetries()
-    {
-        const QByteArray ts = fileBytes(PlayerFixture::media(QStringLiteral("sample.ts")));
-        provider->setOverride(QStringLiteral("/live/"), {.body = ts, .contentType = QByteArray("video/mp2t"),
-                                                         .stallAfterBytes = ts.size() / 3});
-        f->context.backendTimings.stallWatchdog = 500ms;
-        f->context.backendTimings.reopenDelay = 5s; // keep the reopen out of the picture
-        auto *b = makeBackend();
-        b->open(liveUrl(*provider), 3, false);
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("error:BUFFER_TIMEOUT#1/3")), 20000);
-        QCOMPARE(log.states(), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("state:READY"),
-                                            QStringLiteral("state:BUFFERING"), QStringLiteral("error:BUFFER_TIMEOUT#1/3")}));
-        b->stop();
-    }
-
     // A reopen after a stall says that playback came back: nothing else changes in libmpv's pause or
     // idle state on the way, and the live screen takes its reconnect panel down on that news.
     void stalledStreamPlaysAgainAfterItsReopen()
@@ -246,39 +161,6 @@ private slots:
         const QStringList afterError = log.statesAndPlayingAfter(QStringLiteral("error:BUFFER_TIMEOUT#1/3"));
         QCOMPARE(afterError.mid(0, 4), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("playing:false"),
                                                     QStringLiteral("playing:true"), QStringLiteral("state:READY")}));
-    }
-
-    // stop during the reopen wait prevents the reopen.
-    void stopDuringReopenWait()
-    {
-        provider->setOverride(QStringLiteral("/live/"), {.delayMs = 60000});
-        f->context.backendTimings.startWatchdog = 200ms;
-        f->context.backendTimings.reopenDelay = 600ms;
-        auto *b = makeBackend();
-        b->open(liveUrl(*provider), 3, false);
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("error:BUFFER_TIMEOUT#1/3")), 10000);
-        b->stop();
-        const QStringList before = log.states();
-        QTest::qWait(1500);
-        QCOMPARE(log.states(), before);
-        QCOMPARE(provider->requestCount(QStringLiteral("/live/")), 1);
-    }
-
-    // A listener that stops the backend from inside the retry event also prevents the reopen.
-    void stopFromRetryListener()
-    {
-        provider->setOverride(QStringLiteral("/live/"), {.delayMs = 60000});
-        f->context.backendTimings.startWatchdog = 200ms;
-        f->context.backendTimings.reopenDelay = 50ms;
-        backend = std::make_unique<DesktopPlayerBackend>(f->context, [this](const QVariantMap &e) {
-            log.add(e);
-            if (e.value(QStringLiteral("type")) == QLatin1String("error"))
-                backend->stop();
-        });
-        backend->open(liveUrl(*provider), 3, false);
-        QTRY_VERIFY_WITH_TIMEOUT(log.any(QStringLiteral("error")), 10000);
-        QTest::qWait(600);
-        QCOMPARE(log.states(), (QStringList{QStringLiteral("state:BUFFERING"), QStringLiteral("error:BUFFER_TIMEOUT#1/3")}));
     }
 
     // A stream that answers only after the give-up: the give-up ended the load, so the provider sees
@@ -338,46 +220,37 @@ private slots:
         QFETCH(double, expected);
         auto *b = makeBackend();
         b->setSpeed(speed);
-        QCOMPARE(b->playerSpeed(), expected);
+        QTRY_COMPARE(b->playerSpeed(), expected);
     }
 
-    // The player volume is gain × level, or 0 while muted; mute changes neither gain nor level.
+    // The player volume is gain × level, or 0 while muted; mute changes neither gain nor level. Writes
+    // reach libmpv without waiting, so the checks wait for them.
     void volumeFollowsDesktopAudio()
     {
         f->audio.setLevel(80);
         auto *b = makeBackend();
-        QCOMPARE(b->playerVolume(), 80.0);
+        QTRY_COMPARE(b->playerVolume(), 80.0);
         b->setVolume(0.5);
-        QCOMPARE(b->playerVolume(), 40.0);
+        QTRY_COMPARE(b->playerVolume(), 40.0);
         b->setVolume(3.0);
         QCOMPARE(b->gain(), 1.0);
+        QTRY_COMPARE(b->playerVolume(), 80.0);
         b->setVolume(-1.0);
         QCOMPARE(b->gain(), 0.0);
+        QTRY_COMPARE(b->playerVolume(), 0.0);
         b->setVolume(0.5);
+        QTRY_COMPARE(b->playerVolume(), 40.0);
         f->audio.toggleMute();
-        QCOMPARE(b->playerVolume(), 0.0);
+        QTRY_COMPARE(b->playerVolume(), 0.0);
         QCOMPARE(b->gain(), 0.5);
         QCOMPARE(f->audio.level(), 80.0);
         f->audio.toggleMute();
-        QCOMPARE(b->playerVolume(), 40.0);
+        QTRY_COMPARE(b->playerVolume(), 40.0);
         f->audio.setLevel(60);
-        QCOMPARE(b->playerVolume(), 30.0);
+        QTRY_COMPARE(b->playerVolume(), 30.0);
         b->dispose();
         f->audio.setLevel(100); // no longer followed, and harmless
-        QCOMPARE(b->playerVolume(), -1.0);
-    }
-
-    void noEventsAfterDispose()
-    {
-        auto *b = makeBackend();
-        b->open(liveUrl(*provider), 3, false);
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
-        b->dispose();
-        const int n = log.events.size();
-        b->open(liveUrl(*provider), 3, false);
-        b->setVolume(0.3);
-        QTest::qWait(500);
-        QCOMPARE(log.events.size(), n);
+        QTRY_COMPARE(b->playerVolume(), -1.0);
     }
 
     // The picture arrives upright: libmpv's software render of orientation.ts has red on top.
@@ -426,13 +299,13 @@ private slots:
             QSKIP("pt_PT.UTF-8 is not generated here");
         auto *b = makeBackend();
         b->setSpeed(1.5);
-        QCOMPARE(b->playerSpeed(), 1.5);
+        QTRY_COMPARE(b->playerSpeed(), 1.5);
         b->open(movieUrl(*provider), 0, true);
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
         std::setlocale(LC_NUMERIC, "C");
     }
 
-    // Opening and disposing many players leaves no thread behind.
+    // Opening and disposing many players leaves no thread behind once their cores have ended.
     void manyBackendsLeaveNoThreads()
     {
         {
@@ -440,6 +313,7 @@ private slots:
             warm.open(liveUrl(*provider), 0, false);
             QTest::qWait(200);
         }
+        MpvCore::finishTeardowns();
         const int baseline = threadCount();
         for (int i = 0; i < 50; ++i) {
             DesktopPlayerBackend b(f->context, [](const QVariantMap &) {});
@@ -447,6 +321,7 @@ private slots:
             QCoreApplication::processEvents();
             b.dispose();
         }
+        MpvCore::finishTeardowns();
         QTRY_VERIFY_WITH_TIMEOUT(threadCount() <= baseline, 10000);
     }
 };

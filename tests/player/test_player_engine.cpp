@@ -363,8 +363,8 @@ private slots:
         player.setVolume(40);
         player.setRate(2.0);
         player.open(movieUrl(*provider));
-        QCOMPARE(player.engine()->backend()->playerVolume(), 40.0);
-        QCOMPARE(player.engine()->backend()->playerSpeed(), 2.0);
+        QTRY_COMPARE(player.engine()->backend()->playerVolume(), 40.0);
+        QTRY_COMPARE(player.engine()->backend()->playerSpeed(), 2.0);
         QTRY_VERIFY_WITH_TIMEOUT(player.playing(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(positions.count() >= 2, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 4000, 5000);
@@ -379,7 +379,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(provider->requestCount(QStringLiteral("/movie/")) >= 2, true, 10000);
         QCOMPARE(player.engine(), engine);
         QCOMPARE(player.surfaceCounter(), 1);
-        QCOMPARE(player.engine()->backend()->playerSpeed(), 2.0);
+        QTRY_COMPARE(player.engine()->backend()->playerSpeed(), 2.0);
 
         player.dispose();
         QVERIFY(!player.engine());

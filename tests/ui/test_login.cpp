@@ -23,6 +23,17 @@ QString closedPort()
     return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
+// Shows the login over that portal, as the navigator would; the model of the screen shown.
+LoginModel *openLogin(AuthFixture &f, DesktopPortal &portal)
+{
+    f.navigator.registerScreen(QStringLiteral("login"),
+                               [&f, &portal] { return std::make_unique<LoginModel>(portal, f.storage, f.errors); });
+    if (!f.showWindow())
+        return nullptr;
+    f.navigator.pushNamed(QStringLiteral("login"));
+    return qobject_cast<LoginModel *>(f.navigator.current());
+}
+
 } // namespace
 
 class TestLogin : public QObject
@@ -78,14 +89,8 @@ private slots:
         DesktopPortal portal(DesktopPortal::Addresses{portalBase, portalBase});
 
         AuthFixture f;
-        LoginModel *login = nullptr;
-        f.navigator.registerScreen(QStringLiteral("login"), [&] {
-            auto m = std::make_unique<LoginModel>(portal, f.storage, f.errors);
-            login = m.get();
-            return m;
-        });
-        QVERIFY(f.showWindow());
-        f.navigator.pushNamed(QStringLiteral("login"));
+        LoginModel *login = openLogin(f, portal);
+        QVERIFY(login);
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("usernameField")); // typing can start at once
         f.ui.type(username);
         QTest::keyClick(f.ui.window(), Qt::Key_Return);
@@ -169,14 +174,7 @@ private slots:
                              DesktopPortal::Limits{.connect = std::chrono::milliseconds(2000),
                                                    .receive = std::chrono::milliseconds(800)});
         AuthFixture f;
-        LoginModel *login = nullptr;
-        f.navigator.registerScreen(QStringLiteral("login"), [&] {
-            auto m = std::make_unique<LoginModel>(portal, f.storage, f.errors);
-            login = m.get();
-            return m;
-        });
-        QVERIFY(f.showWindow());
-        f.navigator.pushNamed(QStringLiteral("login"));
+        QVERIFY(openLogin(f, portal));
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("usernameField"));
         f.ui.type(alive.username());
         QTest::keyClick(f.ui.window(), Qt::Key_Return);
@@ -202,9 +200,7 @@ private slots:
         QVERIFY(provider.start());
         DesktopPortal portal(DesktopPortal::Addresses{provider.baseUrl(), provider.baseUrl()});
         AuthFixture f;
-        f.navigator.registerScreen(QStringLiteral("login"), [&] { return std::make_unique<LoginModel>(portal, f.storage, f.errors); });
-        QVERIFY(f.showWindow());
-        f.navigator.pushNamed(QStringLiteral("login"));
+        QVERIFY(openLogin(f, portal));
         QTRY_VERIFY(f.currentView());
         if (missing)
             f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));

@@ -7,6 +7,7 @@
 
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -50,11 +51,17 @@ struct ListAction<SeriesStream>
 
 // Runs a decoder in place for small bodies and on the thread pool for big ones.
 template<typename Fn>
-auto decodeBody(const HttpFetch::Result &response, qint64 threshold, Fn fn) -> QCoro::Task<decltype(fn())>
+auto decodeBody(const HttpFetch::Result &response, qint64 threshold, std::shared_ptr<std::atomic<QThread *>> where,
+                Fn fn) -> QCoro::Task<decltype(fn())>
 {
-    if (std::max(response.declaredLength, qint64(response.body.size())) < threshold)
+    if (std::max(response.declaredLength, qint64(response.body.size())) < threshold) {
+        where->store(QThread::currentThread());
         co_return fn();
-    auto future = QtConcurrent::run(std::move(fn));
+    }
+    auto future = QtConcurrent::run([where, fn = std::move(fn)] {
+        where->store(QThread::currentThread());
+        return fn();
+    });
     auto value = co_await future;
     co_return value;
 }
@@ -135,7 +142,7 @@ QCoro::Task<QList<Record>> XtreamService::fetchWithCache(QString action)
 
     std::optional<QList<Record>> decoded;
     if (response.json && !response.body.trimmed().isEmpty()) {
-        auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes,
+        auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                    [body = response.body] { return XtreamDecode::list<Record>(body); });
         decoded = co_await std::move(decoding);
         if (!self || !decoded)
@@ -187,7 +194,7 @@ QCoro::Task<SeriesDetail> XtreamService::getSeriesDetail(qint64 seriesId)
     HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return SeriesDetail::empty();
-    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::seriesDetail(body); });
     const auto detail = co_await std::move(decoding);
     co_return detail.value_or(SeriesDetail::empty());
@@ -203,7 +210,7 @@ QCoro::Task<std::optional<VodInfo>> XtreamService::getVodInfo(qint64 vodId)
     HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return std::nullopt;
-    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::vodInfo(body); });
     co_return co_await std::move(decoding);
 }
@@ -218,7 +225,7 @@ QCoro::Task<std::optional<AccountInfo>> XtreamService::getAccountInfo()
     HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return std::nullopt;
-    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::account(body); });
     const auto account = co_await std::move(decoding);
     if (!account.userInfoObject)
@@ -242,7 +249,7 @@ QCoro::Task<CredentialsCheck> XtreamService::validateCredentials()
     HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return CredentialsCheck::networkError;
-    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::account(body); });
     const auto account = co_await std::move(decoding);
     if (!account.userInfoObject)
@@ -264,7 +271,7 @@ QCoro::Task<QList<EpgEntry>> XtreamService::epgRequest(XtreamCredentials line, Q
     if (!self || !response.ok || !response.json)
         co_return {};
     const QDateTime now = m_clock.now();
-    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes,
+    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body, now] { return XtreamDecode::epg(body, now); });
     const auto epg = co_await std::move(decoding);
     if (!self || !epg.valid || !epg.isObject || epg.failed)
@@ -299,7 +306,7 @@ QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId)
         if (!self || !response.ok || !response.json)
             co_return {};
         const QDateTime now = m_clock.now();
-        auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes,
+        auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
                                    [body = response.body, now] { return XtreamDecode::epg(body, now); });
         const auto epg = co_await std::move(decoding);
         if (!self || !epg.valid || epg.failed)

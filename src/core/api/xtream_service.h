@@ -14,11 +14,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <atomic>
 #include <memory>
 #include <optional>
 
 class Clock;
 class QNetworkAccessManager;
+class QThread;
 namespace HttpFetch {
 struct Result;
 }
@@ -92,6 +94,8 @@ public:
     void clearCache();
     // True when a list of that action for the stored line's server is in the cache (fresh or not).
     bool hasCachedList(const QString &action) const;
+    // The thread that decoded the last answer: the interface thread for small bodies, a worker for big ones.
+    QThread *lastDecodeThread() const { return m_decodeThread->load(); }
 
     // The stored line ("" for anything absent or unreadable); use it with StreamAddress::*.
     XtreamCredentials credentials() const;
@@ -116,4 +120,5 @@ private:
     Limits m_limits;
     QNetworkAccessManager *m_network = nullptr;
     QHash<QString, CacheEntry> m_cache;
+    std::shared_ptr<std::atomic<QThread *>> m_decodeThread = std::make_shared<std::atomic<QThread *>>(nullptr);
 };

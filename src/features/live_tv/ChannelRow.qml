@@ -83,6 +83,7 @@ FocusScope {
             }
         }
         Text {
+            objectName: "channelName_" + row.streamId
             anchors { left: lead.right; leftMargin: 10; right: parent.right; rightMargin: star.width + 14; verticalCenter: parent.verticalCenter }
             text: row.name
             elide: Text.ElideRight

@@ -10,8 +10,10 @@
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QThread>
 #include <QNetworkReply>
 #include <QTest>
+#include <QThread>
 
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcoronetworkreply.h>
@@ -63,6 +65,7 @@ private slots:
     void receiveLimit_data();
     void receiveLimit();
     void endlessBodyStopsAtTheCap();
+    void bigBodyDecodedOffThread_data();
     void bigBodyDecodedOffThread();
     void connectionRefusedAndRedirect();
     void silentServerEndsAtTheConnectLimit();
@@ -213,22 +216,34 @@ void TestXtreamService::endlessBodyStopsAtTheCap()
     env.provider.stop();
 }
 
+void TestXtreamService::bigBodyDecodedOffThread_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("offThread");
+    QTest::newRow("small body, in place") << 3 << false;
+    QTest::newRow("big body, on a worker") << 3000 << true;
+}
+
 void TestXtreamService::bigBodyDecodedOffThread()
 {
+    QFETCH(int, count);
+    QFETCH(bool, offThread);
     Env env;
     QByteArray body = "[";
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < count; ++i)
         body += (i ? "," : "") + QByteArray(R"({"stream_id":")") + QByteArray::number(i) + R"(","name":"Filme )" + QByteArray::number(i)
                 + R"(","added":)" + QByteArray::number(i) + R"(,"category_id":"1","container_extension":"mp4"})";
     body += "]";
-    QVERIFY(body.size() >= 51200);
+    QCOMPARE(body.size() >= 51200, offThread);
     FakeProvider::Override o;
     o.body = body;
     env.provider.setOverride("get_vod_streams", o);
     const auto movies = QCoro::waitFor(env.xtream->getMovies());
-    QCOMPARE(movies.size(), 3000);
-    QCOMPARE(movies.first().stream_id, 2999);
-    QCOMPARE(movies.first().name, QStringLiteral("Filme 2999"));
+    QCOMPARE(movies.size(), count);
+    QCOMPARE(movies.first().stream_id, count - 1);
+    QCOMPARE(movies.first().name, QStringLiteral("Filme %1").arg(count - 1));
+    QVERIFY(env.xtream->lastDecodeThread());
+    QCOMPARE(env.xtream->lastDecodeThread() != QThread::currentThread(), offThread);
 }
 
 void TestXtreamService::connectionRefusedAndRedirect()
