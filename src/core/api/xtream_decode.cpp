@@ -172,58 +172,32 @@ QString internedText(od::value value, Interner &interner)
     return interner.get(t.view);
 }
 
-// Consumes a whole value, so that a body of another shape is still checked for valid JSON.
-void walk(od::value value, int depth)
+// Consumes a whole value or document, so that a body of another shape is still checked for valid JSON.
+template<typename Node>
+void walk(Node &&node, int depth)
 {
     if (depth > kMaxDepth)
         throw simdjson::simdjson_error(simdjson::DEPTH_ERROR);
-    switch (must(value.type())) {
+    switch (must(node.type())) {
     case od::json_type::object:
-        for (auto field : must(value.get_object()))
+        for (auto field : must(node.get_object()))
             walk(must(std::move(field)).value(), depth + 1);
         break;
     case od::json_type::array:
-        for (auto item : must(value.get_array()))
+        for (auto item : must(node.get_array()))
             walk(must(std::move(item)), depth + 1);
         break;
     case od::json_type::string:
-        must(value.get_string());
+        must(node.get_string());
         break;
     case od::json_type::number:
-        must(value.get_number());
+        must(node.get_number());
         break;
     case od::json_type::boolean:
-        must(value.get_bool());
+        must(node.get_bool());
         break;
     case od::json_type::null:
-        if (!must(value.is_null()))
-            throw simdjson::simdjson_error(simdjson::INCORRECT_TYPE);
-        break;
-    }
-}
-
-void walkDocument(od::document &doc)
-{
-    switch (must(doc.type())) {
-    case od::json_type::object:
-        for (auto field : must(doc.get_object()))
-            walk(must(std::move(field)).value(), 1);
-        break;
-    case od::json_type::array:
-        for (auto item : must(doc.get_array()))
-            walk(must(std::move(item)), 1);
-        break;
-    case od::json_type::string:
-        must(doc.get_string());
-        break;
-    case od::json_type::number:
-        must(doc.get_number());
-        break;
-    case od::json_type::boolean:
-        must(doc.get_bool());
-        break;
-    case od::json_type::null:
-        if (!must(doc.is_null()))
+        if (!must(node.is_null()))
             throw simdjson::simdjson_error(simdjson::INCORRECT_TYPE);
         break;
     }
@@ -488,7 +462,7 @@ std::optional<QList<Record>> list(const QByteArray &body)
     return withDocument(body, [](od::document &doc) {
         QList<Record> out;
         if (must(doc.type()) != od::json_type::array) {
-            walkDocument(doc);
+            walk(doc, 0);
             return out;
         }
         Interner interner;
@@ -519,7 +493,7 @@ template std::optional<QList<SeriesStream>> list<SeriesStream>(const QByteArray 
 bool isValidJson(const QByteArray &body)
 {
     return withDocument(body, [](od::document &doc) {
-               walkDocument(doc);
+               walk(doc, 0);
                return true;
            })
         .has_value();
@@ -529,7 +503,7 @@ std::optional<SeriesDetail> seriesDetail(const QByteArray &body)
 {
     auto decoded = withDocument(body, [](od::document &doc) -> std::optional<SeriesDetail> {
         if (must(doc.type()) != od::json_type::object) {
-            walkDocument(doc);
+            walk(doc, 0);
             return std::nullopt;
         }
         SeriesDetail detail;
@@ -611,7 +585,7 @@ std::optional<VodInfo> vodInfo(const QByteArray &body)
 {
     auto decoded = withDocument(body, [](od::document &doc) -> std::optional<VodInfo> {
         if (must(doc.type()) != od::json_type::object) {
-            walkDocument(doc);
+            walk(doc, 0);
             return std::nullopt;
         }
         VodInfo info;
@@ -712,7 +686,7 @@ Account account(const QByteArray &body)
         Account result;
         result.valid = true;
         if (must(doc.type()) != od::json_type::object) {
-            walkDocument(doc);
+            walk(doc, 0);
             return result;
         }
         result.isObject = true;
@@ -742,7 +716,7 @@ Epg epg(const QByteArray &body, const QDateTime &now)
         Epg result;
         result.valid = true;
         if (must(doc.type()) != od::json_type::object) {
-            walkDocument(doc);
+            walk(doc, 0);
             return result;
         }
         result.isObject = true;
