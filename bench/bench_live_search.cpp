@@ -10,7 +10,7 @@
 #include "data/desktop_audio.h"
 #include "data/favorites_service.h"
 #include "data/parental_service.h"
-#include "data/pin_dialog_host.h"
+#include "pin_dialog_host.h"
 #include "data/player_prefs.h"
 #include "live/channel_search.h"
 #include "live_tv_controller.h"

@@ -1,16 +1,15 @@
 import QtQuick
 import QtQuick.Window
 import Velkaran.Ui
-import Velkaran.Features.Home
 import Velkaran.Features.LiveTv
+import Velkaran.App
 
 Window {
     id: root
-    required property var app
+    required property VelkaranApp app
     required property ScreenNavigator navigator
-    required property var pinDialogs
-    required property var appWindow
-    required property var audio
+    required property PinDialogHost pinDialogs
+    required property MiniPlayerFrameModel miniFrame
 
     visible: true
     width: 1280
@@ -33,10 +32,7 @@ Window {
         // Every screen lives inside the mini-player frame, which scales it into the mini window.
         MiniPlayerFrame {
             anchors.fill: parent
-            mini: root.appWindow.miniMode
-            appWindow: root.appWindow
-            audio: root.audio
-            onCloseRequested: root.app.back()
+            model: root.miniFrame
 
             NavigatorView {
                 id: stack

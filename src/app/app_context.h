@@ -32,8 +32,9 @@
 #include "maintenance/latency_service.h"
 #include "maintenance/update_service.h"
 #include "data/parental_service.h"
-#include "data/pin_dialog_host.h"
+#include "pin_dialog_host.h"
 #include "platform/process_launcher.h"
+#include "mini_player_frame_model.h"
 #include "screen_navigator.h"
 
 #include <QNetworkAccessManager>
@@ -102,6 +103,7 @@ public:
     CachedImageLoaderFactory imageLoader{dataFolder + QStringLiteral("/cache/images")};
     // The root navigator; Escape and the mini player's close reach it through app.back().
     ScreenNavigator navigator;
+    MiniPlayerFrameModel miniFrame{appWindow, desktopAudio, [this] { app.back(); }};
     QQmlApplicationEngine engine;
 
     // Registers every screen the navigator can open by name; "home" is where the preloading screen leads.

@@ -1,4 +1,5 @@
 #include "app_context.h"
+#include "app_theme.h"
 #include "guarded_application.h"
 #include "log/error_handlers.h"
 #include "log/log_file_receiver.h"
@@ -19,6 +20,7 @@ Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_LiveTvPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_AppPlugin)
 
 
 int main(int argc, char *argv[])
@@ -26,13 +28,12 @@ int main(int argc, char *argv[])
     // The video surface renders libmpv through OpenGL, so Qt Quick uses it on every platform.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 
-    // 1. The interface toolkit.
     GuardedApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velkaran"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velkaran Player"));
     QGuiApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::kAppVersion));
     std::setlocale(LC_NUMERIC, "C");
-    QGuiApplication::setFont(QFont(QStringLiteral("Roboto")));
+    QGuiApplication::setFont(QFont(AppTheme().fontFamily));
 
     const QString dataFolder = AppContext::defaultDataFolder();
     AppContext context(dataFolder, AppStorage::openDefault());

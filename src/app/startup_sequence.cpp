@@ -17,37 +17,55 @@ void StartupSequence::log(const char *message)
 
 void StartupSequence::run()
 {
-    // 2. The player library.
+    initialisePlayerLibrary();
+    prepareAudioPlayer();
+    m_ctx.appWindow.init();
+    log("main: toolkit and player library initialised");
+    startBackgroundPlayback();
+    installErrorHandlers();
+    loadPlayerPreferences();
+    LegacyV6Migration(m_ctx.storageService, m_ctx.dataFolder).run();
+    initialiseDeviceInfo();
+    allowAllOrientations();
+    log("main: starting VelkaranApp");
+    startApp();
+    log("main: VelkaranApp start returned");
+}
+
+void StartupSequence::initialisePlayerLibrary()
+{
     QString mpvError;
     if (!MpvLibrary::initialize(&mpvError))
         throw std::runtime_error(("libmpv: " + mpvError).toStdString());
+}
 
-    // 3. The audio player used by the radio.
+// The audio player plays the radio stations.
+void StartupSequence::prepareAudioPlayer()
+{
     m_ctx.audioPlayer.setDefaultMediaTitle(QStringLiteral("Velkaran Player"));
     m_ctx.audioPlayer.registerMpvBackend();
+}
 
-    // 4. The desktop window.
-    m_ctx.appWindow.init();
-
-    // 5.
-    log("main: toolkit and player library initialised");
-
-    // 6.
+void StartupSequence::startBackgroundPlayback()
+{
     m_ctx.backgroundPlayback.start();
     log("main: BackgroundPlaybackController started");
+}
 
-    // 7.
+void StartupSequence::installErrorHandlers()
+{
     m_ctx.errorHandlers.install();
     log("main: error handlers installed");
+}
 
-    // 8.
+void StartupSequence::loadPlayerPreferences()
+{
     m_ctx.decoderPrefs.apply();
     m_ctx.avSyncPrefs.apply();
+}
 
-    // 9.
-    LegacyV6Migration(m_ctx.storageService, m_ctx.dataFolder).run();
-
-    // 10.
+void StartupSequence::initialiseDeviceInfo()
+{
     try {
         m_ctx.deviceInfo.initialize();
         m_ctx.startupLog.log(QLatin1String(StartupLog::kStartupTag),
@@ -60,14 +78,12 @@ void StartupSequence::run()
                                  + QLatin1Char('\n') + ErrorHandlers::currentStackTrace());
         throw;
     }
+}
 
-    // 11. A desktop window turns with the display; every orientation is allowed as it is.
+// A desktop window turns with the display; every orientation is allowed as it is.
+void StartupSequence::allowAllOrientations()
+{
     log("main: orientations allowed (portrait up/down, landscape left/right)");
-
-    // 12.
-    log("main: starting VelkaranApp");
-    startApp();
-    log("main: VelkaranApp start returned");
 }
 
 void StartupSequence::startApp()
@@ -77,8 +93,7 @@ void StartupSequence::startApp()
     m_ctx.engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&m_ctx.app)},
                                        {QStringLiteral("navigator"), QVariant::fromValue(&m_ctx.navigator)},
                                        {QStringLiteral("pinDialogs"), QVariant::fromValue(&m_ctx.pinDialogs)},
-                                       {QStringLiteral("appWindow"), QVariant::fromValue(&m_ctx.appWindow)},
-                                       {QStringLiteral("audio"), QVariant::fromValue(&m_ctx.desktopAudio)}});
+                                       {QStringLiteral("miniFrame"), QVariant::fromValue(&m_ctx.miniFrame)}});
     QObject::connect(&m_ctx.engine, &QQmlApplicationEngine::objectCreationFailed, &m_ctx.app, [this] {
         m_ctx.errorHandlers.toolkitError(QStringLiteral("the root window could not be created"),
                                          QStringLiteral("qml"), QStringLiteral("VelkaranApp"));

@@ -2,8 +2,8 @@
 
 class AppContext;
 
-// Steps 2 to 12 of start-up, in order, each logged under the start-up tag. Throws when a step that
-// must stop start-up fails; the caller's guarded scope logs it under "Zone".
+// Start-up after the toolkit exists, step by step, each logged under the start-up tag. Throws when a
+// step that must stop start-up fails; the caller's guarded scope logs it under "Zone".
 class StartupSequence
 {
 public:
@@ -12,6 +12,13 @@ public:
 
 private:
     void log(const char *message);
+    void initialisePlayerLibrary();
+    void prepareAudioPlayer();
+    void startBackgroundPlayback();
+    void installErrorHandlers();
+    void loadPlayerPreferences();
+    void initialiseDeviceInfo();
+    void allowAllOrientations();
     void startApp();
     AppContext &m_ctx;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -12,6 +13,8 @@ class AppWindow;
 class VelkaranApp : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the one root object, made by the composition root")
     Q_PROPERTY(QString title READ title CONSTANT)
 
 public:

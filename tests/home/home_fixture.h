@@ -4,7 +4,7 @@
 #include "support/temp_store.h"
 
 #include "data/parental_service.h"
-#include "data/pin_dialog_host.h"
+#include "pin_dialog_host.h"
 #include "home_shell_model.h"
 #include "live_tv_controller.h"
 #include "maintenance/update_service.h"

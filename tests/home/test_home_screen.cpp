@@ -3,7 +3,9 @@
 
 #include "home_fixture.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
@@ -22,8 +24,21 @@ Window {
     width: 1280
     height: 720
     color: "#0A0A0A"
-    HomeScreen { anchors.fill: parent; model: shell; focus: true }
+    HomeScreen { id: home; anchors.fill: parent; model: shell; focus: true }
     PinDialog { dialog: pinHost.current }
+    DirectionalFocusNavigator { fallbackScope: home }
+}
+)QML";
+
+// A section screen with an entry point far from the bar button above it, and a tile right below it.
+const QByteArray kSection = R"QML(
+import QtQuick
+import Velkaran.Ui
+FocusScope {
+    property var model
+    property alias entryFocusItem: entry
+    TvCard { objectName: "belowTheButton"; x: 340; y: 200; width: 100; height: 60 }
+    TvCard { id: entry; objectName: "sectionEntry"; x: 1000; y: 200; width: 200; height: 60 }
 }
 )QML";
 
@@ -122,6 +137,37 @@ private slots:
         QCOMPARE(f.shellModel().updateDialog()->title(), QStringLiteral("Atualização obrigatória"));
         f.ui.screenshot(QStringLiteral("home_update_dialog"));
         QVERIFY(!f.shellModel().updateDialog()->dismiss()); // mandatory: it stays
+    }
+
+    // Down on the current Movies button goes to the section's entry point, not to the nearest tile (and
+    // stays on the button while the entry cannot take the focus); Up from the section comes back to the
+    // current section's button, not to whatever lies above.
+    void barFocusRules()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("Section.qml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kSection);
+        file.close();
+        Fixture f;
+        const QUrl view = QUrl::fromLocalFile(file.fileName());
+        f.shellModel().setSectionFactory(HomeShellModel::Movies, [view] { return std::make_unique<ScreenModel>(view); });
+        QVERIFY(f.load());
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_0"));
+        f.shellModel().selectSection(HomeShellModel::Movies);
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = findItem(f.ui.window()->contentItem(), QStringLiteral("sectionEntry"))));
+        findItem(f.ui.window()->contentItem(), QStringLiteral("tab_2"))->forceActiveFocus();
+
+        entry->setEnabled(false);
+        QTest::keyClick(f.ui.window(), Qt::Key_Down); // consumed: the tile below does not take it
+        QCOMPARE(f.ui.focusedName(), QStringLiteral("tab_2"));
+
+        entry->setEnabled(true);
+        QTest::keyClick(f.ui.window(), Qt::Key_Down);
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("sectionEntry"));
+        QTest::keyClick(f.ui.window(), Qt::Key_Up);
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_2"));
     }
 
     void exitDialog()

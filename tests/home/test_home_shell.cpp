@@ -2,7 +2,7 @@
 
 #include "home_fixture.h"
 #include "home_shell_model.h"
-#include "maintenance/update_dialog_model.h"
+#include "update_dialog_model.h"
 
 #include <QSignalSpy>
 #include <QTest>

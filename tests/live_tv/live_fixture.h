@@ -7,7 +7,7 @@
 #include "api/xtream_service.h"
 #include "data/favorites_service.h"
 #include "data/parental_service.h"
-#include "data/pin_dialog_host.h"
+#include "pin_dialog_host.h"
 #include "live_tv_controller.h"
 #include "live_tv_section.h"
 #include "platform/clock.h"

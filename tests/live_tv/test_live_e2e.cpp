@@ -110,10 +110,10 @@ private slots:
         QVERIFY2(app.waitFor("_closeStripNavigation", 5000), app.out.constData());
 
         // The mini player: the picture-in-picture button of the full-screen top bar.
-        // Any key shows the controls.
+        // Any key shows the controls, unless they are still up: they start shown, and only changes are logged.
         auto controlsShown = [&] {
             const QByteArray &out = app.read();
-            return out.lastIndexOf("controls shown") > out.lastIndexOf("controls hidden");
+            return out.lastIndexOf("controls shown") >= out.lastIndexOf("controls hidden");
         };
         // A key pressed while the controls are still up only restarts their hide timer, so press again
         // once they have gone.

@@ -4,6 +4,7 @@
 
 #include "data/desktop_audio.h"
 #include "mini_chrome_model.h"
+#include "mini_player_frame_model.h"
 #include "storage/storage_service.h"
 #include "window/app_window.h"
 
@@ -45,7 +46,7 @@ struct Fixture
     AppWindow window{port, settings, audio};
     std::shared_ptr<ListSource> source = std::make_shared<ListSource>();
     QList<int> zaps;
-    MiniChromeModel chrome;
+    MiniChromeModel chrome{window, audio};
 
     Fixture()
     {
@@ -53,12 +54,10 @@ struct Fixture
             source->list << MiniChannel{i, QStringLiteral("Canal %1").arg(i), QString()};
         source->current = 30;
         chrome.setProperty("hideMs", 60);
-        chrome.setAudioObject(&audio);
     }
     void enterWithSource()
     {
         window.enterMiniPlayer([this](int d) { zaps << d; }, source);
-        chrome.setAppWindowObject(&window);
     }
 };
 
@@ -68,8 +67,7 @@ import QtQuick.Window
 import Velkaran.Features.LiveTv
 
 Window {
-    required property var appWindowObject
-    required property var audioObject
+    required property MiniPlayerFrameModel frameModel
     required property int w
     required property int h
     width: w
@@ -78,9 +76,7 @@ Window {
     MiniPlayerFrame {
         objectName: "frame"
         anchors.fill: parent
-        mini: true
-        appWindow: appWindowObject
-        audio: audioObject
+        model: frameModel
         Rectangle {
             objectName: "content"
             anchors.fill: parent
@@ -132,9 +128,9 @@ private slots:
 
     void frameScale()
     {
-        QCOMPARE(MiniChromeModel::frameScale(640, 360), 0.5);
-        QCOMPARE(MiniChromeModel::frameScale(640, 480), 0.5);
-        QCOMPARE(MiniChromeModel::frameScale(480, 270), 0.375);
+        QCOMPARE(MiniPlayerFrameModel::scale(640, 360), 0.5);
+        QCOMPARE(MiniPlayerFrameModel::scale(640, 480), 0.5);
+        QCOMPARE(MiniPlayerFrameModel::scale(480, 270), 0.375);
         QCOMPARE(MiniChromeModel::listWidth(640), 260.0);
         QCOMPARE(MiniChromeModel::listWidth(320), 176.0);
     }
@@ -223,13 +219,36 @@ private slots:
     {
         Fixture f;
         f.window.enterMiniPlayer();
-        f.chrome.setAppWindowObject(&f.window);
         QVERIFY(!f.chrome.hasSource());
         QVERIFY(!f.chrome.hasZap());
         f.chrome.wheel(QPointF(0, -120));
         f.chrome.toggleList();
         QVERIFY(!f.chrome.listShown());
         QCOMPARE(f.chrome.centredOffset(200, 500), -1.0);
+    }
+
+    // Each mini session has a chrome of its own, gone when the session ends; its close is the frame's.
+    void chromeLivesForOneMiniSession()
+    {
+        Fixture f;
+        int closes = 0;
+        MiniPlayerFrameModel frame(f.window, f.audio, [&] { ++closes; });
+        QSignalSpy changes(&frame, &MiniPlayerFrameModel::miniChanged);
+        QVERIFY(!frame.mini() && !frame.chrome());
+        f.enterWithSource();
+        QVERIFY(frame.mini());
+        QPointer<MiniChromeModel> first = frame.chrome();
+        QVERIFY(first && first->hasSource());
+        first->toggleList();
+        first->close();
+        QCOMPARE(closes, 1);
+        first->doubleClicked(); // back to the full window from inside the chrome's own action
+        QVERIFY(!frame.mini() && !frame.chrome());
+        QTRY_VERIFY(!first);
+        f.window.enterMiniPlayer();
+        QVERIFY(frame.chrome());
+        QVERIFY(!frame.chrome()->listShown() && !frame.chrome()->hasSource());
+        QCOMPARE(changes.size(), 3);
     }
 
     void frameAtHalfScale_data()
@@ -245,9 +264,9 @@ private slots:
         QFETCH(int, h);
         Fixture f;
         f.enterWithSource();
+        MiniPlayerFrameModel frame(f.window, f.audio, {});
         UiHarness ui;
-        QVERIFY(ui.load(kFrameHarness, {{QStringLiteral("appWindowObject"), QVariant::fromValue<QObject *>(&f.window)},
-                                        {QStringLiteral("audioObject"), QVariant::fromValue<QObject *>(&f.audio)},
+        QVERIFY(ui.load(kFrameHarness, {{QStringLiteral("frameModel"), QVariant::fromValue<QObject *>(&frame)},
                                         {QStringLiteral("w"), w},
                                         {QStringLiteral("h"), h}}));
         auto *content = ui.find<QQuickItem>(QStringLiteral("content"));
@@ -278,9 +297,9 @@ private slots:
     {
         Fixture f;
         f.enterWithSource();
+        MiniPlayerFrameModel frame(f.window, f.audio, {});
         UiHarness ui;
-        QVERIFY(ui.load(kFrameHarness, {{QStringLiteral("appWindowObject"), QVariant::fromValue<QObject *>(&f.window)},
-                                        {QStringLiteral("audioObject"), QVariant::fromValue<QObject *>(&f.audio)},
+        QVERIFY(ui.load(kFrameHarness, {{QStringLiteral("frameModel"), QVariant::fromValue<QObject *>(&frame)},
                                         {QStringLiteral("w"), 480},
                                         {QStringLiteral("h"), 270}}));
         auto *model = ui.find<QQuickItem>(QStringLiteral("miniChrome"))->property("model").value<MiniChromeModel *>();

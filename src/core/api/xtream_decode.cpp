@@ -1,7 +1,5 @@
 #include "api/xtream_decode.h"
 
-#include "api/xtream_decode_variants.h"
-
 #include <QHash>
 #include <QString>
 
@@ -15,25 +13,474 @@
 #include <unordered_map>
 #include <vector>
 
-// The portable decoder, in whatever implementation this compiler's flags allow.
-#define VELKARAN_DECODE_NS XtreamDecodeBaseline
-#include "api/xtream_decode_impl.inc"
-#undef VELKARAN_DECODE_NS
-
-#define VELKARAN_DISPATCH(call) (XtreamDecodeBaseline::call)
-
 namespace XtreamDecode {
 
+namespace od = simdjson::ondemand;
+using simdjson::simdjson_result;
+
+// simdjson 3.0 fixes its on-demand implementation at compile time: with Debian's flags the portable
+// one. A build for AVX2 would need simdjson's inline code compiled twice in one binary, which the
+// linker may mix up; the portable decoder meets the budgets of bench_catalogue_decode.
 const char *implementation()
 {
     static const std::string name = simdjson::builtin_implementation()->name();
     return name.c_str();
 }
 
+namespace {
+
+// Each thread keeps its parser (and its buffers) between bodies.
+od::parser &threadParser()
+{
+    thread_local od::parser parser;
+    return parser;
+}
+
+template<typename T>
+T must(simdjson_result<T> &&result)
+{
+    T value;
+    if (const auto error = std::move(result).get(value))
+        throw simdjson::simdjson_error(error);
+    return value;
+}
+
+struct Input
+{
+    simdjson::padded_string owned;
+    simdjson::padded_string_view view;
+
+    explicit Input(const QByteArray &body)
+    {
+        // Names in broken UTF-8 must not lose the whole list: such bytes become U+FFFD.
+        if (!simdjson::validate_utf8(body.constData(), size_t(body.size()))) {
+            const QByteArray clean = QString::fromUtf8(body).toUtf8();
+            owned = simdjson::padded_string(clean.constData(), size_t(clean.size()));
+        } else {
+            owned = simdjson::padded_string(body.constData(), size_t(body.size()));
+        }
+        view = owned;
+    }
+};
+
+std::string_view trimmed(std::string_view s)
+{
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && space(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && space(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A decimal integer with optional sign and surrounding white space; anything else (fractions,
+// exponents, more than 64 bits) is unparseable.
+std::optional<qint64> parseInteger(std::string_view s)
+{
+    s = trimmed(s);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    if (s.empty())
+        return std::nullopt;
+    qint64 value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (error != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return value;
+}
+
+QString toQString(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// The text form of a scalar: strings as they are, numbers as their literal, booleans as
+// "true"/"false". Null (and containers) give nullopt, so the field keeps its default.
+struct Text
+{
+    enum Kind { none, string, number, boolean } kind = none;
+    std::string_view view; // valid until the next value is read
+    bool flag = false;
+};
+
+Text textOf(od::value value)
+{
+    switch (must(value.type())) {
+    case od::json_type::string:
+        return {Text::string, must(value.get_string()), false};
+    case od::json_type::number:
+        return {Text::number, trimmed(value.raw_json_token()), false};
+    case od::json_type::boolean: {
+        const bool b = must(value.get_bool());
+        return {Text::boolean, b ? std::string_view("true") : std::string_view("false"), b};
+    }
+    default:
+        return {};
+    }
+}
+
+QString textField(od::value value, const QString &fallback = QString())
+{
+    const Text t = textOf(value);
+    if (t.kind == Text::none)
+        return fallback;
+    return toQString(t.view);
+}
+
+std::optional<QString> optionalText(od::value value)
+{
+    const Text t = textOf(value);
+    if (t.kind == Text::none)
+        return std::nullopt;
+    return toQString(t.view);
+}
+
+qint64 integerField(od::value value, qint64 fallback = 0)
+{
+    const Text t = textOf(value);
+    if (t.kind == Text::none)
+        return fallback;
+    return parseInteger(t.view).value_or(fallback);
+}
+
+// Category ids and file extensions repeat thousands of times: share one QString per value.
+class Interner
+{
+public:
+    const QString &get(std::string_view s)
+    {
+        auto it = m_map.find(s);
+        if (it == m_map.end())
+            it = m_map.emplace(std::string(s), toQString(s)).first;
+        return it->second;
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_map;
+};
+
+QString internedText(od::value value, Interner &interner)
+{
+    const Text t = textOf(value);
+    if (t.kind == Text::none)
+        return QString();
+    return interner.get(t.view);
+}
+
+// Consumes a whole value or document, so that a body of another shape is still checked for valid JSON.
+template<typename Node>
+void walk(Node &&node, int depth)
+{
+    if (depth > kMaxDepth)
+        throw simdjson::simdjson_error(simdjson::DEPTH_ERROR);
+    switch (must(node.type())) {
+    case od::json_type::object:
+        for (auto field : must(node.get_object()))
+            walk(must(std::move(field)).value(), depth + 1);
+        break;
+    case od::json_type::array:
+        for (auto item : must(node.get_array()))
+            walk(must(std::move(item)), depth + 1);
+        break;
+    case od::json_type::string:
+        must(node.get_string());
+        break;
+    case od::json_type::number:
+        must(node.get_number());
+        break;
+    case od::json_type::boolean:
+        must(node.get_bool());
+        break;
+    case od::json_type::null:
+        if (!must(node.is_null()))
+            throw simdjson::simdjson_error(simdjson::INCORRECT_TYPE);
+        break;
+    }
+}
+
+void requireEnd(od::document &doc)
+{
+    // A location left after the root value means more content follows it.
+    const char *location = nullptr;
+    if (doc.current_location().get(location) == simdjson::SUCCESS)
+        throw simdjson::simdjson_error(simdjson::TRAILING_CONTENT);
+}
+
+// ---- records from one JSON object
+
+template<typename Category>
+Category category(od::object object, Interner &interner)
+{
+    Category c;
+    for (auto f : object) {
+        od::field field = must(std::move(f));
+        const od::raw_json_string key = field.key();
+        if (key == "category_id")
+            c.category_id = internedText(field.value(), interner);
+        else if (key == "category_name")
+            c.category_name = textField(field.value());
+    }
+    return c;
+}
+
+template<typename Record>
+Record record(od::object object, Interner &interner);
+
+template<>
+LiveCategory record<LiveCategory>(od::object object, Interner &interner)
+{
+    return category<LiveCategory>(object, interner);
+}
+template<>
+VodCategory record<VodCategory>(od::object object, Interner &interner)
+{
+    return category<VodCategory>(object, interner);
+}
+template<>
+SeriesCategory record<SeriesCategory>(od::object object, Interner &interner)
+{
+    return category<SeriesCategory>(object, interner);
+}
+
+template<>
+LiveChannel record<LiveChannel>(od::object object, Interner &interner)
+{
+    LiveChannel c;
+    for (auto f : object) {
+        od::field field = must(std::move(f));
+        const od::raw_json_string key = field.key();
+        if (key == "stream_id") {
+            c.stream_id = integerField(field.value());
+        } else if (key == "name") {
+            c.name = textField(field.value());
+        } else if (key == "stream_icon") {
+            c.stream_icon = textField(field.value());
+        } else if (key == "category_id") {
+            c.category_id = internedText(field.value(), interner);
+        } else if (key == "tv_archive") {
+            const Text t = textOf(field.value());
+            c.tv_archive = t.kind != Text::none && t.view == "1";
+        }
+    }
+    return c;
+}
+
+QString normalisedExtension(od::value value, Interner &interner)
+{
+    const Text t = textOf(value);
+    if (t.kind == Text::none)
+        return interner.get("mp4");
+    const std::string_view ext = trimmed(t.view);
+    if (ext.empty())
+        return interner.get("mp4");
+    if (std::none_of(ext.begin(), ext.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        return interner.get(ext);
+    return interner.get(toQString(ext).toLower().toStdString());
+}
+
+template<>
+VodStream record<VodStream>(od::object object, Interner &interner)
+{
+    VodStream m;
+    m.container_extension = interner.get("mp4");
+    for (auto f : object) {
+        od::field field = must(std::move(f));
+        const od::raw_json_string key = field.key();
+        if (key == "stream_id")
+            m.stream_id = integerField(field.value());
+        else if (key == "name")
+            m.name = textField(field.value());
+        else if (key == "stream_icon")
+            m.stream_icon = textField(field.value());
+        else if (key == "added")
+            m.added = integerField(field.value());
+        else if (key == "category_id")
+            m.category_id = internedText(field.value(), interner);
+        else if (key == "container_extension")
+            m.container_extension = normalisedExtension(field.value(), interner);
+    }
+    return m;
+}
+
+template<>
+SeriesStream record<SeriesStream>(od::object object, Interner &interner)
+{
+    SeriesStream s;
+    for (auto f : object) {
+        od::field field = must(std::move(f));
+        const od::raw_json_string key = field.key();
+        if (key == "series_id")
+            s.series_id = integerField(field.value());
+        else if (key == "name")
+            s.name = textField(field.value());
+        else if (key == "cover")
+            s.cover = textField(field.value());
+        else if (key == "last_modified")
+            s.last_modified = integerField(field.value());
+        else if (key == "category_id")
+            s.category_id = internedText(field.value(), interner);
+    }
+    return s;
+}
+
+// Largest key first; equal keys keep their order. Sorting (key, index) pairs and moving each
+// record once is much cheaper than shuffling records of five strings around.
+template<typename Record, typename Key>
+void sortDescending(QList<Record> &list, Key key)
+{
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(size_t(list.size()));
+    bool sorted = true;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        order.emplace_back(key(list[i]), i);
+        sorted = sorted && (i == 0 || order[size_t(i) - 1].first >= order.back().first);
+    }
+    if (sorted)
+        return;
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<Record> out;
+    out.reserve(list.size());
+    for (const auto &entry : order)
+        out.append(std::move(list[entry.second]));
+    list = std::move(out);
+}
+
+template<typename Record>
+void sortList(QList<Record> &)
+{
+}
+template<>
+void sortList<VodStream>(QList<VodStream> &list)
+{
+    sortDescending(list, [](const VodStream &m) { return m.added; });
+}
+template<>
+void sortList<SeriesStream>(QList<SeriesStream> &list)
+{
+    sortDescending(list, [](const SeriesStream &s) { return s.last_modified; });
+}
+
+// "codec_name" of a "video" object, lower-cased; "" for any other shape.
+QString codecOf(od::value video)
+{
+    if (must(video.type()) != od::json_type::object)
+        return QString();
+    QString codec;
+    for (auto f : must(video.get_object())) {
+        od::field field = must(std::move(f));
+        if (field.key() == "codec_name")
+            codec = textField(field.value()).toLower();
+    }
+    return codec;
+}
+
+bool isNull(od::value &value)
+{
+    return must(value.type()) == od::json_type::null;
+}
+
+// nullopt: "info" is neither an object nor missing.
+std::optional<EpisodeInfo> episodeInfo(od::value value)
+{
+    EpisodeInfo info;
+    if (isNull(value))
+        return info;
+    if (must(value.type()) != od::json_type::object)
+        return std::nullopt;
+    for (auto f : must(value.get_object())) {
+        od::field field = must(std::move(f));
+        const od::raw_json_string key = field.key();
+        if (key == "duration")
+            info.duration = textField(field.value());
+        else if (key == "video")
+            info.codec_name = codecOf(field.value());
+    }
+    return info;
+}
+
+std::optional<Episode> episode(od::value value, Interner &interner)
+{
+    if (must(value.type()) != od::json_type::object)
+        return std::nullopt;
+    Episode e;
+    e.season = interner.get("1");
+    e.container_extension = interner.get("mp4");
+    for (auto f : must(value.get_object())) {
+        od::field field = must(std::move(f));
+        const od::raw_json_string key = field.key();
+        if (key == "id") {
+            e.id = textField(field.value());
+        } else if (key == "title") {
+            e.title = textField(field.value());
+        } else if (key == "episode_num") {
+            e.episode_num = integerField(field.value());
+        } else if (key == "season") {
+            const Text t = textOf(field.value());
+            if (t.kind != Text::none)
+                e.season = interner.get(t.view);
+        } else if (key == "container_extension") {
+            const Text t = textOf(field.value());
+            if (t.kind != Text::none)
+                e.container_extension = interner.get(t.view);
+        } else if (key == "info") {
+            auto info = episodeInfo(field.value());
+            if (!info)
+                return std::nullopt;
+            e.info = *info;
+        } else if (key == "added") {
+            e.added = integerField(field.value());
+        }
+    }
+    return e;
+}
+
+// Runs fn on a parsed document; nullopt when the body is not valid JSON.
+template<typename Fn>
+auto withDocument(const QByteArray &body, Fn fn) -> std::optional<decltype(fn(std::declval<od::document &>()))>
+{
+    try {
+        Input input(body);
+        od::document doc = must(threadParser().iterate(input.view));
+        auto result = fn(doc);
+        requireEnd(doc);
+        return result;
+    } catch (const simdjson::simdjson_error &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 template<typename Record>
 std::optional<QList<Record>> list(const QByteArray &body)
 {
-    return VELKARAN_DISPATCH(list<Record>(body));
+    return withDocument(body, [](od::document &doc) {
+        QList<Record> out;
+        if (must(doc.type()) != od::json_type::array) {
+            walk(doc, 0);
+            return out;
+        }
+        Interner interner;
+        bool wrongShape = false;
+        for (auto item : must(doc.get_array())) {
+            od::value value = must(std::move(item));
+            if (wrongShape || must(value.type()) != od::json_type::object) {
+                wrongShape = true;
+                walk(value, 1);
+                continue;
+            }
+            out.append(record<Record>(must(value.get_object()), interner));
+        }
+        if (wrongShape)
+            return QList<Record>();
+        sortList(out);
+        return out;
+    });
 }
 
 template std::optional<QList<LiveCategory>> list<LiveCategory>(const QByteArray &);
@@ -45,27 +492,279 @@ template std::optional<QList<SeriesStream>> list<SeriesStream>(const QByteArray 
 
 bool isValidJson(const QByteArray &body)
 {
-    return VELKARAN_DISPATCH(isValidJson(body));
+    return withDocument(body, [](od::document &doc) {
+               walk(doc, 0);
+               return true;
+           })
+        .has_value();
 }
 
 std::optional<SeriesDetail> seriesDetail(const QByteArray &body)
 {
-    return VELKARAN_DISPATCH(seriesDetail(body));
+    auto decoded = withDocument(body, [](od::document &doc) -> std::optional<SeriesDetail> {
+        if (must(doc.type()) != od::json_type::object) {
+            walk(doc, 0);
+            return std::nullopt;
+        }
+        SeriesDetail detail;
+        bool failed = false;
+        Interner interner;
+        for (auto f : must(doc.get_object())) {
+            od::field field = must(std::move(f));
+            const od::raw_json_string key = field.key();
+            od::value value = field.value();
+            if (failed) {
+                walk(value, 1);
+            } else if (key == "info") {
+                if (isNull(value))
+                    continue;
+                if (must(value.type()) != od::json_type::object) {
+                    failed = true;
+                    walk(value, 1);
+                    continue;
+                }
+                for (auto g : must(value.get_object())) {
+                    od::field infoField = must(std::move(g));
+                    const od::raw_json_string infoKey = infoField.key();
+                    if (infoKey == "plot")
+                        detail.info.plot = textField(infoField.value());
+                    else if (infoKey == "genre")
+                        detail.info.genre = textField(infoField.value());
+                    else if (infoKey == "releaseDate")
+                        detail.info.releaseDate = textField(infoField.value());
+                    else if (infoKey == "rating")
+                        detail.info.rating = textField(infoField.value());
+                }
+            } else if (key == "episodes") {
+                if (must(value.type()) != od::json_type::object) {
+                    walk(value, 1);
+                    continue;
+                }
+                for (auto s : must(value.get_object())) {
+                    od::field season = must(std::move(s));
+                    const QString seasonKey = toQString(must(season.unescaped_key()));
+                    od::value episodes = season.value();
+                    if (must(episodes.type()) != od::json_type::array) {
+                        walk(episodes, 2);
+                        continue;
+                    }
+                    QList<Episode> list;
+                    for (auto item : must(episodes.get_array())) {
+                        od::value episodeValue = must(std::move(item));
+                        if (failed) {
+                            walk(episodeValue, 3);
+                            continue;
+                        }
+                        auto built = episode(episodeValue, interner);
+                        if (!built) {
+                            failed = true;
+                            continue;
+                        }
+                        list.append(std::move(*built));
+                    }
+                    // A key repeated by the server keeps its first place and its last list.
+                    auto existing = std::find_if(detail.episodes.begin(), detail.episodes.end(),
+                                                 [&](const auto &entry) { return entry.first == seasonKey; });
+                    if (existing != detail.episodes.end())
+                        existing->second = std::move(list);
+                    else
+                        detail.episodes.append({seasonKey, std::move(list)});
+                }
+            }
+        }
+        if (failed)
+            return std::nullopt;
+        return detail;
+    });
+    if (!decoded || !*decoded)
+        return std::nullopt;
+    return **decoded;
 }
 
 std::optional<VodInfo> vodInfo(const QByteArray &body)
 {
-    return VELKARAN_DISPATCH(vodInfo(body));
+    auto decoded = withDocument(body, [](od::document &doc) -> std::optional<VodInfo> {
+        if (must(doc.type()) != od::json_type::object) {
+            walk(doc, 0);
+            return std::nullopt;
+        }
+        VodInfo info;
+        bool failed = false;
+        for (auto f : must(doc.get_object())) {
+            od::field field = must(std::move(f));
+            od::value value = field.value();
+            if (failed || field.key() != "info") {
+                walk(value, 1);
+                continue;
+            }
+            if (isNull(value))
+                continue;
+            if (must(value.type()) != od::json_type::object) {
+                failed = true;
+                walk(value, 1);
+                continue;
+            }
+            for (auto g : must(value.get_object())) {
+                od::field infoField = must(std::move(g));
+                const od::raw_json_string key = infoField.key();
+                od::value v = infoField.value();
+                if (key == "plot")
+                    info.plot = textField(v);
+                else if (key == "cast")
+                    info.cast = textField(v);
+                else if (key == "director")
+                    info.director = textField(v);
+                else if (key == "genre")
+                    info.genre = textField(v);
+                else if (key == "releasedate")
+                    info.releasedate = textField(v);
+                else if (key == "rating")
+                    info.rating = textField(v);
+                else if (key == "duration")
+                    info.duration = textField(v);
+                else if (key == "movie_image")
+                    info.movie_image = textField(v);
+                else if (key == "video")
+                    info.codec_name = codecOf(v);
+            }
+        }
+        if (failed)
+            return std::nullopt;
+        return info;
+    });
+    if (!decoded || !*decoded)
+        return std::nullopt;
+    return **decoded;
 }
+
+namespace {
+// Dart-like range of instants: +-100,000,000 days around the epoch.
+constexpr qint64 kMaxEpochSeconds = 8640000000000LL;
+
+AccountInfo accountInfo(od::object object)
+{
+    AccountInfo a;
+    for (auto f : object) {
+        od::field field = must(std::move(f));
+        const od::raw_json_string key = field.key();
+        od::value value = field.value();
+        if (key == "auth") {
+            const Text t = textOf(value);
+            if (t.kind == Text::number) {
+                double d = 0;
+                const auto [end, error] = std::from_chars(t.view.data(), t.view.data() + t.view.size(), d);
+                a.auth = error == std::errc() && d == 1.0;
+            } else if (t.kind != Text::none) {
+                a.auth = t.view == "1" || toQString(t.view).toLower() == QLatin1String("true");
+            }
+        } else if (key == "status") {
+            a.status = textField(value, QStringLiteral("unknown"));
+        } else if (key == "exp_date") {
+            const Text t = textOf(value);
+            a.exp_date.reset();
+            if (t.kind != Text::none) {
+                const auto seconds = parseInteger(t.view);
+                if (seconds && *seconds <= kMaxEpochSeconds && *seconds >= -kMaxEpochSeconds)
+                    a.exp_date = QDateTime::fromSecsSinceEpoch(*seconds).toLocalTime();
+            }
+        } else if (key == "max_connections") {
+            a.max_connections = integerField(value, 1);
+        } else if (key == "active_cons") {
+            a.active_cons = integerField(value, 0);
+        } else if (key == "is_trial") {
+            const Text t = textOf(value);
+            a.is_trial = t.kind != Text::none && t.view == "1";
+        }
+    }
+    return a;
+}
+} // namespace
 
 Account account(const QByteArray &body)
 {
-    return VELKARAN_DISPATCH(account(body));
+    auto decoded = withDocument(body, [](od::document &doc) {
+        Account result;
+        result.valid = true;
+        if (must(doc.type()) != od::json_type::object) {
+            walk(doc, 0);
+            return result;
+        }
+        result.isObject = true;
+        for (auto f : must(doc.get_object())) {
+            od::field field = must(std::move(f));
+            od::value value = field.value();
+            if (field.key() != "user_info") {
+                walk(value, 1);
+                continue;
+            }
+            const auto type = must(value.type());
+            result.userInfoPresent = type != od::json_type::null;
+            result.userInfoObject = type == od::json_type::object;
+            if (result.userInfoObject)
+                result.info = accountInfo(must(value.get_object()));
+            else
+                walk(value, 1);
+        }
+        return result;
+    });
+    return decoded.value_or(Account{});
 }
 
 Epg epg(const QByteArray &body, const QDateTime &now)
 {
-    return VELKARAN_DISPATCH(epg(body, now));
+    auto decoded = withDocument(body, [&now](od::document &doc) {
+        Epg result;
+        result.valid = true;
+        if (must(doc.type()) != od::json_type::object) {
+            walk(doc, 0);
+            return result;
+        }
+        result.isObject = true;
+        for (auto f : must(doc.get_object())) {
+            od::field field = must(std::move(f));
+            od::value value = field.value();
+            if (field.key() != "epg_listings" || must(value.type()) != od::json_type::array) {
+                walk(value, 1);
+                continue;
+            }
+            result.listingsList = true;
+            result.entries.clear();
+            for (auto item : must(value.get_array())) {
+                od::value listing = must(std::move(item));
+                if (result.failed || must(listing.type()) != od::json_type::object) {
+                    result.failed = true;
+                    walk(listing, 2);
+                    continue;
+                }
+                std::optional<QString> title, description, start, stop, startTs, stopTs;
+                for (auto g : must(listing.get_object())) {
+                    od::field entryField = must(std::move(g));
+                    const od::raw_json_string key = entryField.key();
+                    od::value v = entryField.value();
+                    if (key == "title")
+                        title = optionalText(v);
+                    else if (key == "description")
+                        description = optionalText(v);
+                    else if (key == "start")
+                        start = optionalText(v);
+                    else if (key == "stop")
+                        stop = optionalText(v);
+                    else if (key == "start_timestamp")
+                        startTs = optionalText(v);
+                    else if (key == "stop_timestamp")
+                        stopTs = optionalText(v);
+                }
+                auto entry = EpgEntry::fromText(title, description, startTs ? startTs : start, stopTs ? stopTs : stop, now);
+                if (!entry) {
+                    result.failed = true;
+                    continue;
+                }
+                result.entries.append(std::move(*entry));
+            }
+        }
+        return result;
+    });
+    return decoded.value_or(Epg{});
 }
 
 } // namespace XtreamDecode

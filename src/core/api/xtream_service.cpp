@@ -115,8 +115,8 @@ QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QU
     options.receiveLimit = limit;
     options.maxBodyBytes = m_limits.maxBodyBytes;
     QPointer<QNetworkAccessManager> network = m_network;
-    auto pending2 = HttpFetch::get(network, url, options);
-    HttpFetch::Result response = co_await std::move(pending2);
+    auto fetch = HttpFetch::get(network, url, options);
+    HttpFetch::Result response = co_await std::move(fetch);
     co_return response;
 }
 
@@ -135,16 +135,16 @@ QCoro::Task<QList<Record>> XtreamService::fetchWithCache(QString action)
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("action"), action);
     QPointer<XtreamService> self(this);
-    auto pending3 = request(line, query, m_limits.list);
-    HttpFetch::Result response = co_await std::move(pending3);
+    auto answer = request(line, query, m_limits.list);
+    HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok)
         co_return {};
 
     std::optional<QList<Record>> decoded;
     if (response.json && !response.body.trimmed().isEmpty()) {
-        auto pending4 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
-                                      [body = response.body] { return XtreamDecode::list<Record>(body); });
-        decoded = co_await std::move(pending4);
+        auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+                                   [body = response.body] { return XtreamDecode::list<Record>(body); });
+        decoded = co_await std::move(decoding);
         if (!self || !decoded)
             co_return {}; // not JSON after all: a failed request, not cached
     } else {
@@ -190,13 +190,13 @@ QCoro::Task<SeriesDetail> XtreamService::getSeriesDetail(qint64 seriesId)
     query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_series_info"));
     query.addQueryItem(QStringLiteral("series_id"), QString::number(seriesId));
     QPointer<XtreamService> self(this);
-    auto pending5 = request(credentials(), query, m_limits.seriesInfo);
-    HttpFetch::Result response = co_await std::move(pending5);
+    auto answer = request(credentials(), query, m_limits.seriesInfo);
+    HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return SeriesDetail::empty();
-    auto pending6 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
-                                            [body = response.body] { return XtreamDecode::seriesDetail(body); });
-    const auto detail = co_await std::move(pending6);
+    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+                               [body = response.body] { return XtreamDecode::seriesDetail(body); });
+    const auto detail = co_await std::move(decoding);
     co_return detail.value_or(SeriesDetail::empty());
 }
 
@@ -206,13 +206,13 @@ QCoro::Task<std::optional<VodInfo>> XtreamService::getVodInfo(qint64 vodId)
     query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_vod_info"));
     query.addQueryItem(QStringLiteral("vod_id"), QString::number(vodId));
     QPointer<XtreamService> self(this);
-    auto pending7 = request(credentials(), query, m_limits.vodInfo);
-    HttpFetch::Result response = co_await std::move(pending7);
+    auto answer = request(credentials(), query, m_limits.vodInfo);
+    HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return std::nullopt;
-    auto pending8 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
-                                  [body = response.body] { return XtreamDecode::vodInfo(body); });
-    co_return co_await std::move(pending8);
+    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+                               [body = response.body] { return XtreamDecode::vodInfo(body); });
+    co_return co_await std::move(decoding);
 }
 
 QCoro::Task<std::optional<AccountInfo>> XtreamService::getAccountInfo()
@@ -221,13 +221,13 @@ QCoro::Task<std::optional<AccountInfo>> XtreamService::getAccountInfo()
     if (line.server.isEmpty())
         co_return std::nullopt;
     QPointer<XtreamService> self(this);
-    auto pending9 = request(line, QUrlQuery(), m_limits.accountInfo);
-    HttpFetch::Result response = co_await std::move(pending9);
+    auto answer = request(line, QUrlQuery(), m_limits.accountInfo);
+    HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return std::nullopt;
-    auto pending10 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
-                                             [body = response.body] { return XtreamDecode::account(body); });
-    const auto account = co_await std::move(pending10);
+    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+                               [body = response.body] { return XtreamDecode::account(body); });
+    const auto account = co_await std::move(decoding);
     if (!account.userInfoObject)
         co_return std::nullopt;
     co_return account.info;
@@ -245,13 +245,13 @@ QCoro::Task<CredentialsCheck> XtreamService::validateCredentials()
     if (line.hasEmptyField())
         co_return CredentialsCheck::invalid;
     QPointer<XtreamService> self(this);
-    auto pending11 = request(line, QUrlQuery(), m_limits.validate);
-    HttpFetch::Result response = co_await std::move(pending11);
+    auto answer = request(line, QUrlQuery(), m_limits.validate);
+    HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return CredentialsCheck::networkError;
-    auto pending12 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
-                                             [body = response.body] { return XtreamDecode::account(body); });
-    const auto account = co_await std::move(pending12);
+    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+                               [body = response.body] { return XtreamDecode::account(body); });
+    const auto account = co_await std::move(decoding);
     if (!account.userInfoObject)
         co_return CredentialsCheck::networkError;
     co_return account.info.isAuthenticated() ? CredentialsCheck::ok : CredentialsCheck::invalid;
@@ -266,14 +266,14 @@ QCoro::Task<QList<EpgEntry>> XtreamService::epgRequest(XtreamCredentials line, Q
     if (limit > 0)
         query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
     QPointer<XtreamService> self(this);
-    auto pending13 = request(line, query, timeout);
-    HttpFetch::Result response = co_await std::move(pending13);
+    auto answer = request(line, query, timeout);
+    HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return {};
     const QDateTime now = m_clock.now();
-    auto pending14 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
-                                         [body = response.body, now] { return XtreamDecode::epg(body, now); });
-    const auto epg = co_await std::move(pending14);
+    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+                               [body = response.body, now] { return XtreamDecode::epg(body, now); });
+    const auto epg = co_await std::move(decoding);
     if (!self || !epg.valid || !epg.isObject || epg.failed)
         co_return {};
     // The caller's fallback needs to know that a successful answer had no listings.
@@ -284,9 +284,9 @@ QCoro::Task<QList<EpgEntry>> XtreamService::epgRequest(XtreamCredentials line, Q
 
 QCoro::Task<QList<EpgEntry>> XtreamService::getShortEpg(qint64 streamId)
 {
-    auto pending15 = epgRequest(credentials(), QStringLiteral("get_short_epg"), streamId, 2, m_limits.shortEpg,
-                                  nullptr);
-    co_return co_await std::move(pending15);
+    auto entries = epgRequest(credentials(), QStringLiteral("get_short_epg"), streamId, 2, m_limits.shortEpg,
+                              nullptr);
+    co_return co_await std::move(entries);
 }
 
 QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId)
@@ -301,14 +301,14 @@ QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId)
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_simple_data_table"));
         query.addQueryItem(QStringLiteral("stream_id"), QString::number(streamId));
-        auto pending16 = request(line, query, m_limits.fullEpg);
-        HttpFetch::Result response = co_await std::move(pending16);
+        auto answer = request(line, query, m_limits.fullEpg);
+        HttpFetch::Result response = co_await std::move(answer);
         if (!self || !response.ok || !response.json)
             co_return {};
         const QDateTime now = m_clock.now();
-        auto pending17 = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
-                                             [body = response.body, now] { return XtreamDecode::epg(body, now); });
-        const auto epg = co_await std::move(pending17);
+        auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+                                   [body = response.body, now] { return XtreamDecode::epg(body, now); });
+        const auto epg = co_await std::move(decoding);
         if (!self || !epg.valid || epg.failed)
             co_return {};
         answered = epg.isObject;
@@ -319,8 +319,8 @@ QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId)
         co_return {};
     if (!hadListings) {
         bool unused = false;
-        auto pending18 = epgRequest(line, QStringLiteral("get_epg_info"), streamId, 300, m_limits.fullEpg, &unused);
-        entries = co_await std::move(pending18);
+        auto fallback = epgRequest(line, QStringLiteral("get_epg_info"), streamId, 300, m_limits.fullEpg, &unused);
+        entries = co_await std::move(fallback);
         if (!self)
             co_return {};
     }

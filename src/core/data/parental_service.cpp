@@ -1,5 +1,6 @@
 #include "data/parental_service.h"
 
+#include "data/user_data_json.h"
 #include "storage/secure_storage_helper.h"
 #include "storage/storage_service.h"
 
@@ -190,9 +191,8 @@ QSet<QString> ParentalService::readIds(const QString &key)
     const QString text = m_store.safeRead(key).value.value_or(QString());
     if (text.isEmpty())
         return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     QSet<QString> ids;
-    for (const QJsonValue &v : doc.array()) {
+    for (const QJsonValue &v : UserDataJson::parseArray(text).value_or(QJsonArray())) {
         if (v.isString())
             ids.insert(v.toString());
         else if (v.isDouble())
@@ -321,12 +321,11 @@ QSet<QString> ParentalService::getAllowedKidLanguages()
         m_store.safeWrite(QStringLiteral("kid_channel_languages"), QStringLiteral("[\"pt\",\"br\"]"));
         return defaults;
     }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
+    const auto array = UserDataJson::parseArray(text);
+    if (!array)
         return defaults;
     QSet<QString> codes;
-    for (const QJsonValue &v : doc.array()) {
+    for (const QJsonValue &v : *array) {
         if (v.isString())
             codes.insert(v.toString());
         else

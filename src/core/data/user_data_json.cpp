@@ -13,6 +13,14 @@ std::optional<QString> read(SecureStorageHelper &store, const QString &key)
     return store.safeRead(key).value;
 }
 
+std::optional<QJsonArray> parseArray(const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isArray())
+        return std::nullopt;
+    return doc.array();
+}
+
 bool isInteger(const QJsonValue &value)
 {
     // Qt keeps integer literals as qint64 and everything else as double.
@@ -53,15 +61,12 @@ void toggleId(SecureStorageHelper &store, const QString &key, qint64 id)
 
 QList<qint64> parseIdList(const std::optional<QString> &raw)
 {
-    if (!raw)
+    const auto array = raw ? parseArray(*raw) : std::nullopt;
+    if (!array)
         return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(raw->toUtf8());
-    if (!doc.isArray())
-        return {};
-    const QJsonArray array = doc.array();
     QList<qint64> ids;
-    ids.reserve(array.size());
-    for (const QJsonValue &value : array)
+    ids.reserve(array->size());
+    for (const QJsonValue &value : *array)
         ids.append(idFromValue(value));
     return ids;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -13,6 +14,9 @@ namespace UserDataJson {
 
 // The stored text under key, or none when absent or the store failed.
 std::optional<QString> read(SecureStorageHelper &store, const QString &key);
+
+// The text as a JSON array; none when it is not valid JSON or not an array.
+std::optional<QJsonArray> parseArray(const QString &text);
 
 // True when the value is a JSON integer (written without fraction or exponent).
 bool isInteger(const QJsonValue &value);

@@ -138,16 +138,13 @@ QList<WatchHistoryItem> WatchHistoryService::getHistory() const
 
 QList<WatchHistoryItem> WatchHistoryService::readHistory(const std::optional<QString> &raw) const
 {
-    if (!raw)
+    const auto array = raw ? UserDataJson::parseArray(*raw) : std::nullopt;
+    if (!array)
         return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(raw->toUtf8());
-    if (!doc.isArray())
-        return {};
-    const QJsonArray array = doc.array();
     QList<WatchHistoryItem> items;
-    items.reserve(array.size());
+    items.reserve(array->size());
     qsizetype skipped = 0;
-    for (const QJsonValue &value : array) {
+    for (const QJsonValue &value : *array) {
         // One damaged entry costs that entry only; the next save then writes back the others.
         if (std::optional<WatchHistoryItem> item = itemFromJson(value))
             items.append(std::move(*item));
@@ -155,7 +152,7 @@ QList<WatchHistoryItem> WatchHistoryService::readHistory(const std::optional<QSt
             ++skipped;
     }
     if (skipped > 0)
-        log(QStringLiteral("WatchHistory: skipped %1 unreadable of %2 entries").arg(skipped).arg(array.size()));
+        log(QStringLiteral("WatchHistory: skipped %1 unreadable of %2 entries").arg(skipped).arg(array->size()));
     std::stable_sort(items.begin(), items.end(), [](const WatchHistoryItem &a, const WatchHistoryItem &b) {
         return a.lastWatched > b.lastWatched;
     });

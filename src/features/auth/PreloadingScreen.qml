@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 import Velkaran.Features.Auth
 
@@ -136,33 +135,11 @@ FocusScope {
                 }
             }
 
-            Basic.Button {
-                id: retry
+            RetryButton {
                 objectName: "retryButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: screen.model.hasError
-                focus: visible
-                onVisibleChanged: if (visible) forceActiveFocus()
-                onClicked: screen.model.retry()
-                KeyActions.onActivated: screen.model.retry()
-                contentItem: Row {
-                    spacing: 8
-                    Icon { name: "refresh"; size: 20; color: Theme.brand; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        text: "Tentar novamente"
-                        color: Theme.brand
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 16
-                        font.weight: Font.Medium
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
-                background: Rectangle {
-                    radius: 8
-                    color: retry.activeFocus ? Theme.alpha(Theme.brand, 0.15) : "transparent"
-                    border.width: retry.activeFocus ? 1.5 : 0
-                    border.color: Theme.brand
-                }
+                onRetry: screen.model.retry()
             }
 
             Text {

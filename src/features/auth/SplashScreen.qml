@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 import Velkaran.Features.Auth
 
@@ -115,35 +114,11 @@ FocusScope {
                     font.pixelSize: 15
                 }
             }
-            Basic.Button {
-                id: retry
+            RetryButton {
                 objectName: "storeRetryButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 enabled: !screen.model.retryingStore
-                focus: parent.visible
-                onVisibleChanged: if (visible) forceActiveFocus()
-                onClicked: screen.model.retryStore()
-                Keys.onReturnPressed: screen.model.retryStore()
-                Keys.onEnterPressed: screen.model.retryStore()
-                contentItem: Row {
-                    spacing: 8
-                    Icon { name: "refresh"; size: 20; color: Theme.brand; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        text: "Tentar novamente"
-                        color: Theme.brand
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 16
-                        font.weight: Font.Medium
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
-                background: Rectangle {
-                    radius: 8
-                    color: retry.activeFocus ? Theme.alpha(Theme.brand, 0.15) : "transparent"
-                    border.width: retry.activeFocus ? 1.5 : 0
-                    border.color: Theme.brand
-                    opacity: retry.enabled ? 1 : 0.5
-                }
+                onRetry: screen.model.retryStore()
             }
         }
 

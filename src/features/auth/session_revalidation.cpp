@@ -3,6 +3,7 @@
 #include "api/http_fetch.h"
 #include "api/xtream_service.h"
 #include "log/console.h"
+#include "log/error_handlers.h"
 #include "storage/storage_service.h"
 
 #include <QJsonDocument>
@@ -12,17 +13,6 @@
 #include <exception>
 
 namespace {
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QCoro::Task<QString> revalidateXtreamCredentials(StorageService &storage, QPointer<QNetworkAccessManager> network,
                                                 int receiveLimitMs)
@@ -86,7 +76,8 @@ QCoro::Task<QString> revalidateInBackground(StorageService &storage, QPointer<QN
     try {
         co_return co_await revalidateXtreamCredentials(storage, network, receiveLimitMs);
     } catch (...) {
-        const QString text = QStringLiteral("Revalidação xtream falhou silenciosamente: ") + errorText(std::current_exception());
+        const QString text = QStringLiteral("Revalidação xtream falhou silenciosamente: ")
+                             + ErrorHandlers::describe(std::current_exception());
         consoleLine(text);
         co_return text;
     }

@@ -15,17 +15,6 @@
 
 namespace {
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 const QString kPreparing = QStringLiteral("A preparar a tua sessão");
 const QString kPreferences = QStringLiteral("A carregar as tuas preferências");
 const QString kFavourites = QStringLiteral("A organizar os teus favoritos");
@@ -140,7 +129,7 @@ void SplashModel::opened()
             }
         });
     } catch (...) {
-        log(QStringLiteral("initState FAILED: ") + describe(std::current_exception()) + QLatin1Char('\n')
+        log(QStringLiteral("initState FAILED: ") + ErrorHandlers::describe(std::current_exception()) + QLatin1Char('\n')
             + ErrorHandlers::currentStackTrace());
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Qt5Compat.GraphicalEffects
 import Velkaran.Ui
 import Velkaran.Features.Home
@@ -11,45 +10,10 @@ FocusScope {
     readonly property real barHeight: height * 0.10
     readonly property real totalShare: model.sections.reduce((sum, s) => sum + s.share, 0)
 
-    function buttonFor(section) {
-        for (let i = 0; i < buttons.count; ++i) {
-            const b = buttons.itemAt(i)
-            if (b && b.sectionIndex === section)
-                return b
-        }
-        return null
-    }
-    function focusCurrentButton() {
-        const b = buttonFor(root.model.currentSection)
-        if (b)
-            b.forceActiveFocus()
-    }
-    // Arrow Down on the Movies or Series button: into the section's published entry point.
-    function enterSection(retry) {
-        const target = sectionLoader.item ? sectionLoader.item.entryFocusItem : null
-        if (target && target.visible && target.enabled) {
-            target.forceActiveFocus()
-            return
-        }
-        if (retry)
-            Qt.callLater(root.enterSection, false)
-    }
-
-    Component.onCompleted: Qt.callLater(root.focusCurrentButton)
-
-    Connections {
-        target: root.Window.window
-        function onActiveFocusItemChanged() {
-            const item = root.Window.window ? root.Window.window.activeFocusItem : null
-            if (!item)
-                return
-            const isButton = item.sectionIndex !== undefined && item.objectName.startsWith("tab_")
-            const isSwitch = item.objectName === "kid_mode_toggle"
-            if (!isButton && !isSwitch)
-                return
-            if (root.model.focusRedirect(isButton, isButton ? item.sectionIndex : -1, isSwitch) >= 0)
-                Qt.callLater(root.focusCurrentButton)
-        }
+    HomeBarFocus {
+        shell: root.model
+        bar: bar
+        sectionView: sectionLoader.item
     }
 
     Rectangle {
@@ -118,7 +82,6 @@ FocusScope {
                     labelSize: bar.height * modelData.labelScale
                     width: buttonRow.width * modelData.share / root.totalShare
                     height: bar.height
-                    onEnterSectionRequested: root.enterSection(true)
                 }
             }
         }

@@ -16,6 +16,7 @@ TvCardBase {
     borderRadius: height / 2
     // Unlike the tiles, the switch answers every activation key of a control, Space included.
     keyContext: KeyMap.Control
+    HomeBarFocus.kidSwitch: true
     onTap: shell.toggleKidMode()
 
     RectangularGlow {

@@ -12,22 +12,13 @@ TvCard {
     property real symbolSize: 24
     property real labelSize: 12
     readonly property bool current: shell.currentSection === sectionIndex
-    signal enterSectionRequested()
 
     objectName: "tab_" + sectionIndex
     borderRadius: 8
     focusColor: Theme.primary
     isSelected: current
     onTap: shell.selectSection(sectionIndex)
-
-    Keys.onDownPressed: (event) => {
-        if (shell.arrowDownEntersSection(sectionIndex)) {
-            event.accepted = true
-            button.enterSectionRequested()
-        } else {
-            event.accepted = false
-        }
-    }
+    HomeBarFocus.section: sectionIndex
 
     Column {
         anchors.centerIn: parent

@@ -1,14 +1,15 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
+import Velkaran.Features.Home
 
 // The update offer, its download and its errors; the model decides, this only shows.
 Basic.Popup {
     id: popup
-    property var dialog: null
+    property UpdateDialogModel dialog: null
     signal dismissRequested()
     readonly property bool mandatory: dialog ? dialog.mandatory : false
-    readonly property string state: dialog ? dialog.state : ""
+    readonly property int phase: dialog ? dialog.state : UpdateDialogModel.Prompt
 
     objectName: "updateDialog"
     anchors.centerIn: parent
@@ -41,7 +42,7 @@ Basic.Popup {
         Column {
             width: parent.width
             spacing: 10
-            visible: popup.state === "prompt"
+            visible: popup.phase === UpdateDialogModel.Prompt
             Text {
                 text: popup.dialog ? popup.dialog.versionLine : ""
                 font.family: Theme.fontFamily
@@ -86,7 +87,7 @@ Basic.Popup {
         Column {
             width: parent.width
             spacing: 10
-            visible: popup.state === "download"
+            visible: popup.phase === UpdateDialogModel.Download
             Text {
                 text: "A descarregar atualização..."
                 font.family: Theme.fontFamily
@@ -108,7 +109,7 @@ Basic.Popup {
 
         // error
         Text {
-            visible: popup.state === "error"
+            visible: popup.phase === UpdateDialogModel.Error
             width: parent.width
             wrapMode: Text.WordWrap
             text: popup.dialog ? popup.dialog.errorText : ""
@@ -120,14 +121,14 @@ Basic.Popup {
         Row {
             anchors.right: parent.right
             spacing: 12
-            visible: popup.state !== "download"
+            visible: popup.phase !== UpdateDialogModel.Download
             RaisedButton {
                 id: secondaryButton
                 objectName: "updateSecondary"
                 visible: !popup.mandatory
                 width: 160
                 fill: Theme.neutralButton
-                text: popup.state === "error" ? "Fechar" : "Mais tarde"
+                text: popup.phase === UpdateDialogModel.Error ? "Fechar" : "Mais tarde"
                 onClicked: popup.dismissRequested()
                 KeyNavigation.right: primaryButton
             }
@@ -135,7 +136,7 @@ Basic.Popup {
                 id: primaryButton
                 objectName: "updatePrimary"
                 width: 200
-                text: popup.state === "error" ? "Tentar novamente" : "Atualizar agora"
+                text: popup.phase === UpdateDialogModel.Error ? "Tentar novamente" : "Atualizar agora"
                 onClicked: popup.dialog.startDownload()
                 KeyNavigation.left: secondaryButton
             }

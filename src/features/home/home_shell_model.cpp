@@ -1,16 +1,14 @@
 #include "home_shell_model.h"
 
 #include "data/parental_service.h"
-#include "data/pin_dialog_host.h"
+#include "pin_dialog_host.h"
 #include "live_tv_controller.h"
-#include "maintenance/update_dialog_model.h"
+#include "update_dialog_model.h"
 #include "maintenance/update_service.h"
 #include "platform/clock.h"
 #include "platform/process_launcher.h"
 #include "storage/storage_service.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QVariantMap>
 
 HomeShellModel::HomeShellModel(ParentalService &parental, StorageService &settings, PinDialogHost &pin,
@@ -29,22 +27,9 @@ HomeShellModel::HomeShellModel(ParentalService &parental, StorageService &settin
     m_updateTimer.setSingleShot(true);
     connect(&m_updateTimer, &QTimer::timeout, this, &HomeShellModel::startUpdateCheck);
     m_updateTimer.start(m_timings.updateCheckDelayMs);
-    // Every key-down of the application, for the Arrow Up rule; never consumed.
-    QCoreApplication::instance()->installEventFilter(this);
 }
 
-HomeShellModel::~HomeShellModel()
-{
-    QCoreApplication::instance()->removeEventFilter(this);
-}
-
-bool HomeShellModel::eventFilter(QObject *watched, QEvent *event)
-{
-    // A key event is delivered to the window and then to items; count it once, at the window.
-    if (event->type() == QEvent::KeyPress && watched && watched->isWindowType())
-        recordKey(static_cast<QKeyEvent *>(event)->key());
-    return ScreenModel::eventFilter(watched, event);
-}
+HomeShellModel::~HomeShellModel() = default;
 
 void HomeShellModel::setSectionFactory(int section, SectionFactory factory, bool forKidMode)
 {
@@ -276,19 +261,19 @@ void HomeShellModel::startUpdateCheck()
     });
 }
 
-void HomeShellModel::recordKey(int key)
+void HomeShellModel::recordKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    m_lastKey = key;
+    m_lastKey = KeyMap::action(key, modifiers);
     m_lastKeyAtMs = m_clock.nowMs();
 }
 
 int HomeShellModel::focusRedirect(bool isSectionButton, int buttonSection, bool isKidSwitch)
 {
-    if (m_lastKey != Qt::Key_Up || m_clock.nowMs() - m_lastKeyAtMs > m_timings.arrowUpWindowMs)
+    if (m_lastKey != KeyMap::Action::Up || m_clock.nowMs() - m_lastKeyAtMs > m_timings.arrowUpWindowMs)
         return -1;
     if (!((isSectionButton && buttonSection != m_current) || isKidSwitch))
         return -1;
-    m_lastKey = 0;
+    m_lastKey = KeyMap::Action::None;
     return m_current;
 }
 

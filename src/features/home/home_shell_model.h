@@ -1,6 +1,7 @@
 #pragma once
 
-#include "maintenance/update_dialog_model.h"
+#include "key_map.h"
+#include "update_dialog_model.h"
 #include "screen_navigator.h"
 
 #include <QObject>
@@ -105,18 +106,15 @@ public:
     Q_INVOKABLE void confirmExit();
     Q_INVOKABLE void closeUpdateDialog();
 
-    // Focus rules. The view reports key-downs and focus moves; these answer where the focus goes.
-    Q_INVOKABLE void recordKey(int key);
+    // Focus rules. HomeBarFocus reports key-downs and focus moves; these answer where the focus goes.
+    void recordKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The section whose button should take the focus instead, or -1 to leave the focus where it went.
-    Q_INVOKABLE int focusRedirect(bool isSectionButton, int buttonSection, bool isKidSwitch);
+    int focusRedirect(bool isSectionButton, int buttonSection, bool isKidSwitch);
     // Arrow Down on a bar button: true when the key moves into the Movies or Series screen.
-    Q_INVOKABLE bool arrowDownEntersSection(int buttonSection) const;
+    bool arrowDownEntersSection(int buttonSection) const;
 
     void onApplicationPaused();
     void rereadKidMode();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void currentSectionChanged();
@@ -162,6 +160,6 @@ private:
     std::unique_ptr<ScreenModel> m_sectionScreen;
     int m_sectionScreenFor = -1;
     bool m_sectionScreenKid = false;
-    int m_lastKey = 0;
+    KeyMap::Action m_lastKey = KeyMap::Action::None;
     qint64 m_lastKeyAtMs = 0;
 };

@@ -142,7 +142,7 @@ FocusScope {
                 background: Rectangle {
                     radius: 10
                     color: Theme.fieldFill
-                    border.width: searchField.activeFocus ? 2 : 1
+                    border.width: searchField.activeFocus ? Theme.fieldFocusedOutlineWidth : Theme.fieldOutlineWidth
                     border.color: searchField.activeFocus ? Theme.primary : Theme.fieldOutline
                 }
                 Icon {

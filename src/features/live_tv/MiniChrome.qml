@@ -7,16 +7,13 @@ import Velkaran.Features.LiveTv
 Item {
     id: chrome
     objectName: "miniChrome"
-    property alias appWindow: chromeModel.appWindow
-    property alias audio: chromeModel.audio
-    property alias model: chromeModel
-    signal closeRequested()
+    required property MiniChromeModel model
+    readonly property MiniChromeModel chromeModel: model
 
-    MiniChromeModel {
-        id: chromeModel
-        onCloseRequested: chrome.closeRequested()
-        onCentreListRequested: {
-            const offset = chromeModel.centredOffset(channelList.height, Math.max(0, channelList.contentHeight - channelList.height))
+    Connections {
+        target: chrome.chromeModel
+        function onCentreListRequested() {
+            const offset = chrome.chromeModel.centredOffset(channelList.height, Math.max(0, channelList.contentHeight - channelList.height))
             if (offset >= 0)
                 channelList.contentY = offset + channelList.originY
         }

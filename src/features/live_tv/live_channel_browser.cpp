@@ -4,7 +4,7 @@
 
 #include "api/xtream_service.h"
 #include "data/favorites_service.h"
-#include "data/pin_dialog_host.h"
+#include "pin_dialog_host.h"
 #include "live/channel_search.h"
 #include "key_map.h"
 

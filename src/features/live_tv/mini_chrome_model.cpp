@@ -67,8 +67,14 @@ int MiniChannelListModel::indexOf(int id) const
     return -1;
 }
 
-MiniChromeModel::MiniChromeModel(QObject *parent) : QObject(parent), m_channels(new MiniChannelListModel(this))
+MiniChromeModel::MiniChromeModel(AppWindow &window, DesktopAudio &audio, QObject *parent)
+    : QObject(parent), m_window(&window), m_audio(&audio), m_channels(new MiniChannelListModel(this))
 {
+    connect(m_window, &AppWindow::miniOnTopChanged, this, &MiniChromeModel::onTopChanged);
+    connect(m_window, &AppWindow::miniModeChanged, this, &MiniChromeModel::sourceChanged);
+    connect(m_audio, &DesktopAudio::levelChanged, this, &MiniChromeModel::audioChanged);
+    connect(m_audio, &DesktopAudio::mutedChanged, this, &MiniChromeModel::audioChanged);
+    connect(m_audio, &DesktopAudio::levelChanged, this, &MiniChromeModel::poke);
     m_hideTimer.setSingleShot(true);
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
         if (m_listShown || !m_visible)
@@ -80,11 +86,6 @@ MiniChromeModel::MiniChromeModel(QObject *parent) : QObject(parent), m_channels(
     QTimer::singleShot(0, this, &MiniChromeModel::poke);
 }
 
-double MiniChromeModel::frameScale(double width, double height)
-{
-    return std::min(width / kDesignWidth, height / kDesignHeight);
-}
-
 double MiniChromeModel::sliderValue(double x)
 {
     return std::clamp(x / kSliderWidth * 100.0, 0.0, 100.0);
@@ -93,46 +94,6 @@ double MiniChromeModel::sliderValue(double x)
 double MiniChromeModel::listWidth(double windowWidth)
 {
     return std::min(windowWidth * 0.55, 260.0);
-}
-
-QObject *MiniChromeModel::appWindowObject() const
-{
-    return m_window.data();
-}
-
-void MiniChromeModel::setAppWindowObject(QObject *window)
-{
-    auto *w = qobject_cast<AppWindow *>(window);
-    if (w == m_window)
-        return;
-    if (m_window)
-        disconnect(m_window, nullptr, this, nullptr);
-    m_window = w;
-    if (m_window)
-        connect(m_window, &AppWindow::miniOnTopChanged, this, &MiniChromeModel::onTopChanged);
-    emit sourceChanged();
-    emit onTopChanged();
-}
-
-QObject *MiniChromeModel::audioObject() const
-{
-    return m_audio.data();
-}
-
-void MiniChromeModel::setAudioObject(QObject *audio)
-{
-    auto *a = qobject_cast<DesktopAudio *>(audio);
-    if (a == m_audio)
-        return;
-    if (m_audio)
-        disconnect(m_audio, nullptr, this, nullptr);
-    m_audio = a;
-    if (m_audio) {
-        connect(m_audio, &DesktopAudio::levelChanged, this, &MiniChromeModel::audioChanged);
-        connect(m_audio, &DesktopAudio::mutedChanged, this, &MiniChromeModel::audioChanged);
-        connect(m_audio, &DesktopAudio::levelChanged, this, &MiniChromeModel::poke);
-    }
-    emit audioChanged();
 }
 
 bool MiniChromeModel::hasSource() const

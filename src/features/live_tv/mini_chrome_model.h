@@ -47,8 +47,7 @@ class MiniChromeModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *appWindow READ appWindowObject WRITE setAppWindowObject NOTIFY sourceChanged)
-    Q_PROPERTY(QObject *audio READ audioObject WRITE setAudioObject NOTIFY audioChanged)
+    QML_UNCREATABLE("made by the mini-player frame for each mini session")
     Q_PROPERTY(int hideMs MEMBER m_hideMs)
     Q_PROPERTY(bool chromeVisible READ chromeVisible NOTIFY chromeVisibleChanged)
     Q_PROPERTY(bool listShown READ listShown NOTIFY listShownChanged)
@@ -63,26 +62,17 @@ class MiniChromeModel : public QObject
 
 public:
     static constexpr int kHideMs = 3000;
-    static constexpr double kDesignWidth = 1280;
-    static constexpr double kDesignHeight = 720;
     static constexpr double kSliderWidth = 110;
     static constexpr double kKnobTravel = 98;
     static constexpr double kRowHeight = 48;
     static constexpr double kWheelNotch = 120;
 
-    explicit MiniChromeModel(QObject *parent = nullptr);
+    MiniChromeModel(AppWindow &window, DesktopAudio &audio, QObject *parent = nullptr);
 
-    // The frame's uniform scale for a window of this size.
-    Q_INVOKABLE static double frameScale(double width, double height);
     // The slider value for a press or drag at x points.
     Q_INVOKABLE static double sliderValue(double x);
     // The list's width for a window of this width.
     Q_INVOKABLE static double listWidth(double windowWidth);
-
-    QObject *appWindowObject() const;
-    void setAppWindowObject(QObject *window);
-    QObject *audioObject() const;
-    void setAudioObject(QObject *audio);
 
     bool chromeVisible() const { return m_visible; }
     bool listShown() const { return m_listShown; }

@@ -33,7 +33,7 @@ Basic.TextField {
     background: Rectangle {
         radius: Theme.fieldRadius
         color: Theme.fieldFill
-        border.width: field.activeFocus ? 2 : 1
+        border.width: field.activeFocus ? Theme.fieldFocusedOutlineWidth : Theme.fieldOutlineWidth
         border.color: field.activeFocus ? Theme.primary : Theme.fieldOutline
         Behavior on border.color { ColorAnimation { duration: Theme.focusAnimationMs } }
     }

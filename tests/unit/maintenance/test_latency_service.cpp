@@ -1,47 +1,30 @@
 #include "support/closed_port.h"
+#include "support/fake_provider.h"
 
 #include "maintenance/latency_service.h"
 
 #include <QCoroTask>
 #include <QTest>
 
-#include <httplib.h>
-
-#include <atomic>
-#include <thread>
+#include <memory>
 
 namespace {
 
-// A probe endpoint on loopback answering HEAD "/" with a fixed status after an optional delay.
-class ProbeServer
+// A probe endpoint on loopback: the fake provider answering "/" with this status after this delay.
+std::unique_ptr<FakeProvider> probe(int status, int delayMs = 0)
 {
-public:
-    ProbeServer(int status, int delayMs = 0)
-    {
-        m_server.Get("/", [this, status, delayMs](const httplib::Request &, httplib::Response &res) {
-            ++m_hits;
-            if (delayMs > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            res.status = status;
-            res.set_content("<html>probe</html>", "text/html");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    }
-    ~ProbeServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    int hits() const { return m_hits; }
+    auto provider = std::make_unique<FakeProvider>();
+    if (!provider->start())
+        return nullptr;
+    provider->setOverride(QStringLiteral("/"),
+                          {.body = "<html>probe</html>", .contentType = "text/html", .status = status, .delayMs = delayMs});
+    return provider;
+}
 
-private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    std::atomic<int> m_hits{0};
-};
+int hits(const std::unique_ptr<FakeProvider> &provider)
+{
+    return provider->requestCount(QStringLiteral("/"));
+}
 
 } // namespace
 
@@ -105,34 +88,37 @@ private slots:
     void anyStatusIsAnAnswer()
     {
         QFETCH(int, status);
-        ProbeServer first(status);
-        ProbeServer second(200);
-        LatencyService service({{QStringLiteral("Akamai Amsterdam"), first.base()},
-                                {QStringLiteral("NovoServe NL"), second.base()}});
+        const auto first = probe(status);
+        const auto second = probe(200);
+        QVERIFY(first && second);
+        LatencyService service({{QStringLiteral("Akamai Amsterdam"), first->baseUrl()},
+                                {QStringLiteral("NovoServe NL"), second->baseUrl()}});
         const LatencyResult result = QCoro::waitFor(service.measureLatency());
         QVERIFY(!result.isOffline());
         QVERIFY(result.ms >= 0);
         QCOMPARE(result.label, QStringLiteral("Akamai Amsterdam"));
-        QCOMPARE(result.host, first.base().mid(7));
+        QCOMPARE(result.host, first->baseUrl().mid(7));
         QCOMPARE(result.grade, latencyGradeFor(result.ms));
-        QCOMPARE(first.hits(), 5);
-        QCOMPARE(second.hits(), 0);
+        QCOMPARE(hits(first), 5);
+        QCOMPARE(hits(second), 0);
     }
 
     void fallsBackToSecondEndpoint()
     {
-        ProbeServer second(204);
+        const auto second = probe(204);
+        QVERIFY(second);
         LatencyService service({{QStringLiteral("Akamai Amsterdam"), closedLocalAddress()},
-                                {QStringLiteral("NovoServe NL"), second.base()}});
+                                {QStringLiteral("NovoServe NL"), second->baseUrl()}});
         const LatencyResult result = QCoro::waitFor(service.measureLatency());
         QCOMPARE(result.label, QStringLiteral("NovoServe NL"));
-        QCOMPARE(second.hits(), 5);
+        QCOMPARE(hits(second), 5);
     }
 
     void offlineWhenNothingAnswers()
     {
-        ProbeServer slow(200, 600); // each HEAD stalls past the probe's limit
-        LatencyService service({{QStringLiteral("Akamai Amsterdam"), slow.base()},
+        const auto slow = probe(200, 600); // each HEAD stalls past the probe's limit
+        QVERIFY(slow);
+        LatencyService service({{QStringLiteral("Akamai Amsterdam"), slow->baseUrl()},
                                 {QStringLiteral("NovoServe NL"), closedLocalAddress()}},
                                {.probeTimeoutMs = 150, .samples = 5});
         const LatencyResult result = QCoro::waitFor(service.measureLatency());

@@ -1,8 +1,8 @@
 #include "support/temp_store.h"
 
 #include "data/parental_service.h"
-#include "data/pin_dialog_host.h"
-#include "data/pin_dialog_model.h"
+#include "pin_dialog_host.h"
+#include "pin_dialog_model.h"
 #include "storage/secure_storage_helper.h"
 #include "storage/storage_service.h"
 

@@ -2,7 +2,7 @@
 #include "support/recording_launcher.h"
 #include "support/silent_port.h"
 
-#include "maintenance/update_dialog_model.h"
+#include "update_dialog_model.h"
 #include "maintenance/update_service.h"
 #include "platform/clock.h"
 
@@ -238,7 +238,7 @@ private slots:
         QVERIFY(!dialog.dismiss());
         QCOMPARE(dialog.percentText(), QStringLiteral("0 %"));
         dialog.startDownload();
-        QCOMPARE(dialog.state(), QStringLiteral("download"));
+        QCOMPARE(dialog.state(), UpdateDialogModel::State::Download);
         QVERIFY(QTest::qWaitFor([&] { return launcher.quits == 1; }, 10000));
         QCOMPARE(launcher.program, f.service->installerPath());
         QCOMPARE(launcher.arguments,
@@ -249,7 +249,7 @@ private slots:
         refusing.fail = true;
         UpdateDialogModel second(info, *f.service, refusing);
         second.startDownload();
-        QVERIFY(QTest::qWaitFor([&] { return second.state() == QLatin1String("error"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return second.state() == UpdateDialogModel::State::Error; }, 10000));
         QCOMPARE(second.errorText(), QStringLiteral("Não foi possível abrir o instalador (acesso negado)."));
         QCOMPARE(refusing.quits, 0);
     }
@@ -264,7 +264,7 @@ private slots:
         UpdateDialogModel dialog(info, *f.service, launcher);
         QCOMPARE(dialog.title(), QStringLiteral("Nova versão disponível"));
         dialog.startDownload();
-        QVERIFY(QTest::qWaitFor([&] { return dialog.state() == QLatin1String("error"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.state() == UpdateDialogModel::State::Error; }, 10000));
         QCOMPARE(dialog.errorText(), QStringLiteral("Falha no download ou ficheiro inválido. Tenta novamente."));
         QVERIFY(dialog.dismiss());
         QVERIFY(!dialog.isOpen());

@@ -5,7 +5,7 @@ import Velkaran.Ui
 // The PIN entry shown for whichever PinDialogModel is open; a click outside does not close it.
 Basic.Popup {
     id: popup
-    property var dialog: null
+    property PinDialogModel dialog: null
     readonly property bool checking: dialog ? dialog.checking : false
 
     objectName: "pinDialog"
@@ -67,7 +67,7 @@ Basic.Popup {
             background: Rectangle {
                 color: Theme.fieldFill
                 radius: Theme.fieldRadius
-                border.width: field.activeFocus ? 2 : 1
+                border.width: field.activeFocus ? Theme.fieldFocusedOutlineWidth : Theme.fieldOutlineWidth
                 border.color: field.activeFocus ? Theme.primary : Theme.fieldOutline
             }
         }

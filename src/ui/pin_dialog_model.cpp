@@ -1,4 +1,4 @@
-#include "data/pin_dialog_model.h"
+#include "pin_dialog_model.h"
 
 PinDialogModel::PinDialogModel(QString title, QString message, Verifier verify, QObject *parent)
     : QObject(parent), m_title(std::move(title)), m_message(std::move(message)), m_verify(std::move(verify))

@@ -1,4 +1,4 @@
-#include "maintenance/update_dialog_model.h"
+#include "update_dialog_model.h"
 
 #include "platform/process_launcher.h"
 
@@ -31,7 +31,7 @@ QString UpdateDialogModel::percentText() const
     return QString::number(int(std::floor(pct + 0.5))) + QStringLiteral(" %");
 }
 
-void UpdateDialogModel::setState(const QString &state, const QString &error)
+void UpdateDialogModel::setState(State state, const QString &error)
 {
     m_state = state;
     m_error = error;
@@ -49,11 +49,11 @@ bool UpdateDialogModel::dismiss()
 
 void UpdateDialogModel::startDownload()
 {
-    if (!m_open || m_state == QLatin1String("download"))
+    if (!m_open || m_state == State::Download)
         return;
     m_progress = 0.0;
     emit progressChanged();
-    setState(QStringLiteral("download"));
+    setState(State::Download);
     const int attempt = ++m_attempt;
     QPointer<UpdateDialogModel> self(this);
     auto onProgress = [self, attempt](double p) {
@@ -68,7 +68,7 @@ void UpdateDialogModel::startDownload()
                        if (!self || !self->m_open || attempt != self->m_attempt)
                            return;
                        if (!path) {
-                           self->setState(QStringLiteral("error"),
+                           self->setState(State::Error,
                                           QStringLiteral("Falha no download ou ficheiro inválido. Tenta novamente."));
                            return;
                        }
@@ -80,7 +80,7 @@ void UpdateDialogModel::startDownload()
 void UpdateDialogModel::launch(const QString &path)
 {
     if (path.isEmpty()) {
-        setState(QStringLiteral("error"), QStringLiteral("Ficheiro de instalação não encontrado."));
+        setState(State::Error, QStringLiteral("Ficheiro de instalação não encontrado."));
         return;
     }
     QStringList arguments;
@@ -88,7 +88,7 @@ void UpdateDialogModel::launch(const QString &path)
         arguments << QLatin1String(a);
     QString error;
     if (!m_launcher.startDetached(path, arguments, &error)) {
-        setState(QStringLiteral("error"), QStringLiteral("Não foi possível abrir o instalador (") + error
+        setState(State::Error, QStringLiteral("Não foi possível abrir o instalador (") + error
                                               + QStringLiteral(")."));
         return;
     }

@@ -3,6 +3,7 @@
 #include "maintenance/update_service.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 class ProcessLauncher;
 
@@ -11,7 +12,9 @@ class ProcessLauncher;
 class UpdateDialogModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("offered by the home shell")
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool mandatory READ mandatory CONSTANT)
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
@@ -24,12 +27,15 @@ class UpdateDialogModel : public QObject
     Q_PROPERTY(bool open READ isOpen NOTIFY closed)
 
 public:
+    enum class State { Prompt, Download, Error };
+    Q_ENUM(State)
+
     static constexpr const char *kInstallerArguments[] = {"/SILENT", "/SP-", "/SUPPRESSMSGBOXES", "/NOCANCEL",
                                                           "/CLOSEAPPLICATIONS"};
 
     UpdateDialogModel(UpdateInfo info, UpdateService &service, ProcessLauncher &launcher, QObject *parent = nullptr);
 
-    QString state() const { return m_state; }
+    State state() const { return m_state; }
     QString title() const;
     bool mandatory() const { return m_info.mandatory; }
     QString versionLine() const;
@@ -52,13 +58,13 @@ signals:
     void closed();
 
 private:
-    void setState(const QString &state, const QString &error = {});
+    void setState(State state, const QString &error = {});
     void launch(const QString &path);
 
     UpdateInfo m_info;
     UpdateService &m_service;
     ProcessLauncher &m_launcher;
-    QString m_state = QStringLiteral("prompt");
+    State m_state = State::Prompt;
     double m_progress = 0.0;
     QString m_error;
     QString m_installerPath;

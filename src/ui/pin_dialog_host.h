@@ -1,10 +1,11 @@
 #pragma once
 
-#include "data/pin_dialog_model.h"
+#include "pin_dialog_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 class ParentalService;
 
@@ -13,6 +14,8 @@ class ParentalService;
 class PinDialogHost : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("one per application, made by the composition root")
     Q_PROPERTY(PinDialogModel *current READ current NOTIFY currentChanged)
 
 public:

@@ -1,4 +1,4 @@
-#include "data/pin_dialog_host.h"
+#include "pin_dialog_host.h"
 
 #include "data/parental_service.h"
 
