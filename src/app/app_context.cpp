@@ -1,5 +1,6 @@
 #include "app_context.h"
 
+#include "catchup_screen.h"
 #include "home_shell_model.h"
 #include "live_tv_section.h"
 
@@ -23,6 +24,7 @@ void AppContext::registerScreens()
         registerLiveTvSection(*shell, LiveTvServices{xtream, storageService, favorites, parental, pinDialogs,
                                                      liveTvController, appWindow, playerContext, hostChannels,
                                                      deviceInfo, clock, &backgroundPlayback});
+        registerCatchupSection(*shell, CatchupServices{xtream, navigator, appWindow, playerContext, clock, &backgroundPlayback});
         return shell;
     });
 }
