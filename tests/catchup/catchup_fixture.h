@@ -103,7 +103,7 @@ struct Fixture
     }
 
     // The screen the player is pushed above (the home shell in the application).
-    void pushBase() { navigator.push(std::make_unique<ScreenModel>(QUrl()), 0); }
+    void pushBase() { navigator.push(std::make_unique<ScreenModel>(QUrl(QStringLiteral("qrc:/Velkaran/Ui/qml/EmptyScreen.qml"))), 0); }
 
     CatchupServices services(QObject *lifecycle = nullptr)
     {

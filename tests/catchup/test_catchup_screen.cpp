@@ -17,7 +17,8 @@ Q_IMPORT_QML_PLUGIN(Velkaran_Features_CatchupPlugin)
 using namespace CatchupTest;
 
 namespace {
-const QByteArray kBrowserHarness = R"QML(
+// The section as the shell shows it, and the navigator's screens above it, as in the application.
+const QByteArray kHarness = R"QML(
 import QtQuick
 import QtQuick.Window
 import Velkaran.Ui
@@ -25,28 +26,16 @@ import Velkaran.Features.Catchup
 
 Window {
     required property var screen
+    required property var nav
     width: 1280
-    height: 648
+    height: 720
     color: "#0A0A0A"
     Item {
         anchors.fill: parent
         DirectionalFocusNavigator {}
         CatchupScreen { anchors.fill: parent; model: screen; focus: true }
+        NavigatorView { anchors.fill: parent; navigator: nav; visible: nav.depth > 1 }
     }
-}
-)QML";
-
-const QByteArray kPlayerHarness = R"QML(
-import QtQuick
-import QtQuick.Window
-import Velkaran.Features.Catchup
-
-Window {
-    required property var screen
-    width: 1280
-    height: 720
-    color: "black"
-    CatchupPlayerScreen { anchors.fill: parent; model: screen; focus: true }
 }
 )QML";
 
@@ -89,7 +78,8 @@ private slots:
         QVERIFY(f.start());
         UiHarness ui;
         f.open();
-        QVERIFY(ui.load(kBrowserHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(f.screen.get())}}));
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(f.screen.get())},
+                                   {QStringLiteral("nav"), QVariant::fromValue<QObject *>(&f.navigator)}}));
         QQuickWindow *w = ui.window();
         auto &b = f.browser();
         auto &g = f.guide();
@@ -142,15 +132,14 @@ private slots:
                  StreamAddress::catchup(f.provider.line(), 103, entry.start, entry.stop, QTimeZone("Europe/Lisbon")));
         QCOMPARE(player->channelName(), QStringLiteral("SIC Notícias"));
 
-        // The player in its own window: picture, badge, title.
-        UiHarness playerUi;
-        QVERIFY(playerUi.load(kPlayerHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(player)}}));
+        // The player above the browser: picture, badge, title.
         QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(f.provider.requestCount(QStringLiteral("/timeshift/")) > 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(litShare(playerUi.window()->grabWindow(), QRect(400, 250, 480, 220)) > 0.5, 20000);
-        QVERIFY(visibleText(playerUi.window()->contentItem(), QStringLiteral("catchupControls")));
-        playerUi.screenshot(QStringLiteral("catchup_player"));
-        press(playerUi.window(), Qt::Key_Space);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("catchupPlayerKeys"));
+        QTRY_VERIFY_WITH_TIMEOUT(litShare(w->grabWindow(), QRect(400, 250, 480, 220)) > 0.5, 20000);
+        QVERIFY(visibleText(w->contentItem(), QStringLiteral("catchupControls")));
+        ui.screenshot(QStringLiteral("catchup_player"));
+        press(w, Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(!player->playing(), 10000);
         QVERIFY(f.navigator.pop(0));
     }
@@ -163,7 +152,8 @@ private slots:
         QVERIFY(f.start());
         f.open();
         UiHarness ui;
-        QVERIFY(ui.load(kBrowserHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(f.screen.get())}}));
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(f.screen.get())},
+                                   {QStringLiteral("nav"), QVariant::fromValue<QObject *>(&f.navigator)}}));
         QQuickWindow *w = ui.window();
         QTRY_VERIFY(visibleText(w->contentItem(), QStringLiteral("noArchivePanel")));
         QVERIFY(!visibleText(w->contentItem(), QStringLiteral("sidebar")));

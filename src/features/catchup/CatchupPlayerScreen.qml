@@ -8,7 +8,7 @@ import Velkaran.Features.Catchup
 FocusScope {
     id: root
     objectName: "catchupPlayerScreen"
-    required property CatchupPlayerScreen model
+    required property CatchupPlayerScreenModel model
     property bool navigationScope: true
     readonly property real unit: height
     readonly property real margin: unit * 0.03

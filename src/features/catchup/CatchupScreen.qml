@@ -7,7 +7,7 @@ import Velkaran.Features.Catchup
 FocusScope {
     id: root
     objectName: "catchupScreen"
-    required property CatchupScreen model
+    required property CatchupScreenModel model
     readonly property CatchupBrowser browser: model.browser
     readonly property CatchupGuide guide: model.guide
     readonly property real sidebarWidth: width * 0.26

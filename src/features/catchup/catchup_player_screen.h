@@ -13,7 +13,8 @@
 class CatchupPlayerScreen : public ScreenModel
 {
     Q_OBJECT
-    QML_ELEMENT
+    // The view is the QML type of the screen's own name.
+    QML_NAMED_ELEMENT(CatchupPlayerScreenModel)
     QML_UNCREATABLE("opened by the catch-up screen")
     Q_PROPERTY(LivePlayerEngineProxy *proxy READ proxy CONSTANT)
     Q_PROPERTY(QString channelName READ channelName CONSTANT)

@@ -16,7 +16,8 @@ class HomeShellModel;
 class CatchupScreen : public ScreenModel
 {
     Q_OBJECT
-    QML_ELEMENT
+    // The view is the QML type of the screen's own name.
+    QML_NAMED_ELEMENT(CatchupScreenModel)
     QML_UNCREATABLE("made by the home shell's catch-up section factory")
     Q_PROPERTY(CatchupBrowser *browser READ browser CONSTANT)
     Q_PROPERTY(CatchupGuide *guide READ guide CONSTANT)
