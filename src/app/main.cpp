@@ -3,6 +3,7 @@
 #include "guarded_application.h"
 #include "log/error_handlers.h"
 #include "log/log_file_receiver.h"
+#include "platform/allocator_policy.h"
 #include "startup_sequence.h"
 
 #include <QFont>
@@ -25,6 +26,7 @@ Q_IMPORT_QML_PLUGIN(Velkaran_AppPlugin)
 
 int main(int argc, char *argv[])
 {
+    applyAllocatorPolicy();
     // The video surface renders libmpv through OpenGL, so Qt Quick uses it on every platform.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 
