@@ -2,6 +2,7 @@
 
 #include "home_shell_model.h"
 #include "live_tv_section.h"
+#include "movies_screen.h"
 
 #include <QStandardPaths>
 
@@ -23,6 +24,11 @@ void AppContext::registerScreens()
         registerLiveTvSection(*shell, LiveTvServices{xtream, storageService, favorites, parental, pinDialogs,
                                                      liveTvController, appWindow, playerContext, hostChannels,
                                                      deviceInfo, clock, &backgroundPlayback});
+        registerMoviesSection(*shell, std::make_shared<const MovieScreens>(
+                                          MovieServices{xtream, parental, pinDialogs, watchHistory, recommendations,
+                                                        liveTvController, appWindow, playerContext, hostChannels,
+                                                        clock, &backgroundPlayback},
+                                          navigator));
         return shell;
     });
 }
