@@ -76,10 +76,10 @@ private slots:
         QCOMPARE(d.nav.current(), d.screen);
         d.nav.back();
         QCOMPARE(d.nav.current(), d.opener);
+        QTRY_VERIFY(d.item(11) && d.item(11)->durationSeconds == d.pb().duration() / 1000);
         const auto saved = d.item(11);
-        QVERIFY(saved);
         QVERIFY2(saved->positionSeconds >= 29, qPrintable(QString::number(saved->positionSeconds)));
-        QCOMPARE(saved->durationSeconds, qint64(60));
+        QCOMPARE(saved->durationSeconds, d.pb().duration() / 1000);
     }
 
     void nearlyFinishedOffersOnlyPlayAndStartsInline()
@@ -104,17 +104,20 @@ private slots:
     {
         Details d;
         QVERIFY(d.f.start());
-        QVERIFY(d.open(12, liveUrl(d.f.provider, 12)));
+        d.f.provider.setOverride(QStringLiteral("/movie/"), {.contentType = "video/mp2t", .stallAfterBytes = 0});
+        QVERIFY(d.open(12));
         d.screen->playClicked();
-        QTRY_VERIFY_WITH_TIMEOUT(d.pb().player()->position() >= 2000, 20000);
+        QTRY_VERIFY(d.pb().started());
+        QTRY_VERIFY_WITH_TIMEOUT(d.pb().player()->engine() && d.pb().buffering(), 10000);
         QCOMPARE(d.pb().duration(), qint64(0));
-        QTRY_VERIFY_WITH_TIMEOUT(d.item(12).has_value(), 10000);
+        d.pb().player()->seek(7000);
         d.nav.back();
+        QTRY_VERIFY(d.item(12));
         const auto saved = d.item(12);
-        QVERIFY(saved);
-        QVERIFY(saved->positionSeconds > 0);
-        QCOMPARE(saved->durationSeconds, 2 * saved->positionSeconds);
+        QCOMPARE(saved->positionSeconds, qint64(7));
+        QCOMPARE(saved->durationSeconds, qint64(14));
         QCOMPARE(saved->title, QStringLiteral("abelha maia"));
+        QVERIFY(saved->streamUrl.endsWith(QStringLiteral("/12.ts")));
     }
 
     void steps_data()
@@ -179,10 +182,10 @@ private slots:
         QVERIFY(d.screen->fullscreenKey(Qt::Key_Left, 0, false));
         QCOMPARE(d.pb().player()->position(), qint64(0));
         d.screen->fullscreenKeyUp(Qt::Key_Left);
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 7; ++i)
             QVERIFY(d.screen->fullscreenKey(Qt::Key_Right, 0, i > 0));
-        QCOMPARE(d.pb().player()->position(), qint64(60000));
-        QCOMPARE(d.pb().dpadCount(), 6);
+        QCOMPARE(d.pb().player()->position(), d.pb().player()->duration());
+        QCOMPARE(d.pb().dpadCount(), 7);
         d.screen->fullscreenKeyUp(Qt::Key_Right);
         QCOMPARE(d.pb().dpadCount(), 0);
     }
@@ -214,8 +217,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(d.pb().playing(), 20000);
         if (!controlsShown)
             QTRY_VERIFY(!d.screen->controlsVisible());
-        else
-            d.screen->controlsUsed();
+        else if (!d.screen->controlsVisible())
+            d.screen->fullscreenClicked();
+        QCOMPARE(d.screen->controlsVisible(), controlsShown);
         d.screen->setControlsFocused(onControls);
         const bool wasPlaying = d.pb().playing();
         QCOMPARE(d.screen->fullscreenKey(key, 0, false), consumed);

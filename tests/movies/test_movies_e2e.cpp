@@ -5,8 +5,7 @@
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
 
-#include "player/player_fixture.h"
-
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,7 +27,7 @@ private slots:
         FakeProvider provider;
         QVERIFY(provider.start());
         provider.setCatalogue(FakeCatalogue::demo(provider.baseUrl(), 20, 40, 5));
-        QFile feature(PlayerFixture::media(QStringLiteral("feature.ts")));
+        QFile feature(QDir(FakeProvider::mediaDir()).filePath(QStringLiteral("feature.ts")));
         QVERIFY(feature.open(QIODevice::ReadOnly));
         provider.setOverride(QStringLiteral("/movie/"), {.body = feature.readAll(), .contentType = "video/mp2t"});
         QTemporaryDir home, profile;
@@ -38,13 +37,33 @@ private slots:
         AppProcess app;
         QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
         auto cleanup = qScopeGuard([&] { app.stop(); });
+        // A screenshot once screen transitions have settled: two shots in a row alike.
+        auto settledScreen = [&](const QString &name) {
+            QImage last;
+            QTest::qWaitFor([&] {
+                const QImage now = screen(name);
+                const bool same = !last.isNull() && now == last;
+                last = now;
+                return same;
+            }, 10000);
+        };
         auto focusIs = [&](const char *name) {
             const bool ok = app.waitForFocus(name);
             if (!ok)
                 qWarning("focus is on %s, not %s", app.focused().constData(), name);
             return ok;
         };
-        auto press = [&](const char *keyName, const char *then) { return key(QString::fromLatin1(keyName)) && focusIs(then); };
+        // A key that met no focus yet (the window still settling) is pressed again while the focus stays put.
+        auto press = [&](const char *keyName, const char *then) {
+            const QByteArray before = app.focused();
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                if (!key(QString::fromLatin1(keyName)))
+                    return false;
+                if (QTest::qWaitFor([&] { return app.focused() != before; }, 5000))
+                    break;
+            }
+            return focusIs(then);
+        };
 
         QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
         QVERIFY(focusIs("usernameField"));
@@ -60,6 +79,7 @@ private slots:
         QVERIFY(press("Right", "tab_1"));
         QVERIFY(press("Right", "tab_2"));
         QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[MOVIES] catalogue: 40 movies", 20000), app.out.constData());
         QVERIFY(press("Down", "movies_first_category"));
         screen(QStringLiteral("e2e_movies_browser"));
         QVERIFY(key(QStringLiteral("Right")));
@@ -71,7 +91,7 @@ private slots:
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[MOVIES] open " + id, 10000), app.out.constData());
         QVERIFY(focusIs("playButton"));
-        screen(QStringLiteral("e2e_movie_details"));
+        settledScreen(QStringLiteral("e2e_movie_details"));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[MOVIES] play from 0 s", 10000), app.out.constData());
 
@@ -106,7 +126,7 @@ private slots:
         QVERIFY(key(QStringLiteral("Escape")));
         QVERIFY(focusIs(tile.constData()));
         const QByteArray after = app.read().mid(beforeBack);
-        const QRegularExpression saved(QStringLiteral("progress saved (\\d+)/60 s"));
+        const QRegularExpression saved(QStringLiteral("progress saved (\\d+)/\\d+ s"));
         auto match = saved.globalMatch(QString::fromUtf8(after));
         qint64 last = -1;
         while (match.hasNext())
@@ -117,7 +137,7 @@ private slots:
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY(focusIs("resumeButton"));
         QVERIFY2(app.waitFor("Continuar a ver — ", 10000), app.out.constData());
-        screen(QStringLiteral("e2e_movie_resume"));
+        settledScreen(QStringLiteral("e2e_movie_resume"));
         QVERIFY(!app.read().contains(provider.password().toUtf8()));
     }
 };

@@ -29,7 +29,12 @@ Window {
     height: 800
     color: "#0A0A0A"
     DirectionalFocusNavigator { }
-    MoviesScreen { anchors.fill: parent; model: screen; focus: true; property bool navigationScope: true }
+    Loader {
+        anchors.fill: parent
+        focus: true
+        property bool navigationScope: true
+        Component.onCompleted: setSource("qrc:/Velkaran/Features/Movies/MoviesScreen.qml", { "model": screen })
+    }
 }
 )QML";
 
@@ -45,7 +50,12 @@ Window {
     height: 720
     color: "#0A0A0A"
     DirectionalFocusNavigator { }
-    MovieDetailScreen { anchors.fill: parent; model: screen; focus: true; property bool navigationScope: true }
+    Loader {
+        anchors.fill: parent
+        focus: true
+        property bool navigationScope: true
+        Component.onCompleted: setSource("qrc:/Velkaran/Features/Movies/MovieDetailScreen.qml", { "model": screen })
+    }
 }
 )QML";
 

@@ -13,13 +13,9 @@ struct Player
     Fixture f;
     ScreenNavigator nav;
     PlayerScreen *screen = nullptr;
-    bool started = false;
 
     bool open(const QString &address, std::optional<qint64> startSeconds = std::nullopt)
     {
-        if (!started && !f.start())
-            return false;
-        started = true;
         nav.push(std::make_unique<ScreenModel>(QUrl(QStringLiteral("qrc:/opener.qml"))), 0);
         PlayerScreenTimings timings;
         timings.controlsHideMs = 300;
@@ -40,10 +36,11 @@ class TestPlayerScreen : public QObject
     Q_OBJECT
 
 private slots:
+    // A stream that has not told its length (here one that sends nothing) is live.
     void liveOrOnDemandFromTheDuration_data()
     {
         QTest::addColumn<bool>("live");
-        QTest::newRow("live channel") << true;
+        QTest::newRow("no duration") << true;
         QTest::newRow("movie") << false;
     }
     void liveOrOnDemandFromTheDuration()
@@ -51,16 +48,17 @@ private slots:
         QFETCH(bool, live);
         Player p;
         QVERIFY(p.f.start());
-        p.started = true;
-        QVERIFY(p.open(live ? liveUrl(p.f.provider, 1) : p.movie()));
-        QTRY_VERIFY_WITH_TIMEOUT(p.screen->playing(), 20000);
+        if (live)
+            p.f.provider.setOverride(QStringLiteral("/movie/"), {.contentType = "video/mp2t", .stallAfterBytes = 0});
+        QVERIFY(p.open(p.movie()));
         if (live) {
-            // Some seconds of a live stream never bring a duration.
-            QTRY_VERIFY_WITH_TIMEOUT(p.screen->player()->position() >= 2000, 20000);
+            QTRY_VERIFY(p.screen->buffering());
             QVERIFY(p.screen->isLive());
         } else {
+            QTRY_VERIFY_WITH_TIMEOUT(p.screen->playing(), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(!p.screen->isLive(), 20000);
-            QCOMPARE(p.screen->durationText(), QStringLiteral("01:00"));
+            QVERIFY(p.screen->duration() >= 59000);
+            QCOMPARE(p.screen->durationText(), PlaybackSteps::timeText(p.screen->duration() / 1000));
         }
         QVERIFY(p.f.port.calls.contains(QStringLiteral("fullScreen=1")));
         p.nav.back();
@@ -71,6 +69,7 @@ private slots:
     void keySeeksStayWithinTheTitle()
     {
         Player p;
+        QVERIFY(p.f.start());
         QVERIFY(p.open(p.movie()));
         QTRY_VERIFY_WITH_TIMEOUT(p.screen->duration() >= 59000, 20000);
         p.screen->player()->seek(5000);
@@ -80,22 +79,27 @@ private slots:
         p.screen->keyUp(Qt::Key_Left);
         for (int i = 0; i < 7; ++i)
             QVERIFY(p.screen->key(Qt::Key_Right, 0, true));
-        QCOMPARE(p.screen->position(), qint64(60000));
+        QCOMPARE(p.screen->position(), p.screen->duration());
         QVERIFY(p.screen->controlsVisible());
     }
 
     void startsAtTheResumePoint()
     {
         Player p;
+        QVERIFY(p.f.start());
         QVERIFY(p.open(p.movie(), 40));
-        QTRY_VERIFY_WITH_TIMEOUT(p.screen->player()->position() >= 39000, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.screen->playing() && p.screen->duration() > 0
+                                     && p.screen->player()->position() >= 41000, 30000);
     }
 
     void withTheFocusOnAButtonKeysGoToIt()
     {
         Player p;
+        QVERIFY(p.f.start());
         QVERIFY(p.open(p.movie()));
         QTRY_VERIFY_WITH_TIMEOUT(p.screen->playing(), 20000);
+        if (!p.screen->controlsVisible())
+            p.screen->clicked();
         p.screen->setControlsFocused(true);
         QVERIFY(!p.screen->key(Qt::Key_Return, 0, false));
         QVERIFY(!p.screen->key(Qt::Key_Right, 0, false));

@@ -8,11 +8,14 @@ FocusableButtonWrapper {
     property string label
     property real size: 44
     property color tint: Theme.white
+    // The focus stop itself (the wrapper only draws the ring).
+    property alias face: faceRect
     signal clicked()
     width: label !== "" ? Math.max(size, labelText.implicitWidth + 16) : size
     height: size
 
     Rectangle {
+        id: faceRect
         width: root.width
         height: root.height
         radius: root.size / 2

@@ -12,6 +12,9 @@ TvCard {
 
     borderRadius: 8
     isSelected: false
+    // Sized by its list; its children follow its size, not the other way round.
+    implicitWidth: 200
+    implicitHeight: 40
 
     Rectangle {
         anchors.fill: parent

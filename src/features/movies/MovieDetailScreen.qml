@@ -16,7 +16,7 @@ FocusScope {
 
     function focusAfterStart() {
         if (!root.model.fullscreen)
-            inlinePlay.forceActiveFocus()
+            inlinePlay.face.forceActiveFocus()
     }
 
     Connections {

@@ -104,11 +104,11 @@ FocusScope {
             model: root.browser.categories
             delegate: MovieCategoryTile {
                 required property int index
-                required property string categoryId
-                required property string name
-                required property int count
-                required property bool selected
-                objectName: "movie_category_" + categoryId
+                required property var model
+                objectName: "movie_category_" + model.categoryId
+                name: model.name
+                count: model.count
+                selected: model.selected
                 width: categoryList.width
                 height: root.base * 2.4
                 textSize: root.base

@@ -2,6 +2,7 @@
 
 #include "api/stream_addresses.h"
 #include "api/xtream_service.h"
+#include "log/console.h"
 #include "pin_dialog_host.h"
 #include "platform/clock.h"
 
@@ -174,6 +175,7 @@ QCoro::Task<> MoviesBrowser::_loadAll()
         co_return;
     ParentalConfig config = m_s.parental.loadConfig();
     setCatalogue(std::move(categories), std::move(movies), std::move(config));
+    consoleLine(QStringLiteral("[MOVIES] catalogue: %1 movies, %2 categories").arg(m_all.size()).arg(m_categories.size()));
 }
 
 void MoviesBrowser::setCatalogue(QList<VodCategory> categories, QList<VodStream> movies, ParentalConfig config)
