@@ -3,6 +3,7 @@
 #include "catchup_screen.h"
 #include "home_shell_model.h"
 #include "live_tv_section.h"
+#include "movies_screen.h"
 
 #include <QStandardPaths>
 
@@ -25,6 +26,11 @@ void AppContext::registerScreens()
                                                      liveTvController, appWindow, playerContext, hostChannels,
                                                      deviceInfo, clock, &backgroundPlayback});
         registerCatchupSection(*shell, CatchupServices{xtream, navigator, appWindow, playerContext, clock, &backgroundPlayback});
+        registerMoviesSection(*shell, std::make_shared<const MovieScreens>(
+                                          MovieServices{xtream, parental, pinDialogs, watchHistory, recommendations,
+                                                        liveTvController, appWindow, playerContext, hostChannels,
+                                                        clock, &backgroundPlayback},
+                                          navigator));
         return shell;
     });
 }
