@@ -2,6 +2,7 @@
 
 #include "home_shell_model.h"
 #include "live_tv_section.h"
+#include "radio_screen.h"
 
 #include <QStandardPaths>
 
@@ -23,6 +24,7 @@ void AppContext::registerScreens()
         registerLiveTvSection(*shell, LiveTvServices{xtream, storageService, favorites, parental, pinDialogs,
                                                      liveTvController, appWindow, playerContext, hostChannels,
                                                      deviceInfo, clock, &backgroundPlayback});
+        registerRadioSection(*shell, RadioServices{xtream, favorites, parental, pinDialogs, audioPlayer.factory()});
         return shell;
     });
 }
