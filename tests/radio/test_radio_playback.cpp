@@ -5,6 +5,8 @@
 
 #include "log/console.h"
 
+#include <QRegularExpression>
+
 using namespace RadioTest;
 
 namespace {
@@ -69,7 +71,7 @@ private slots:
         f.chooseStation(201);
         QTRY_COMPARE_WITH_TIMEOUT(f.status(), kFailed, kPlayWait);
         QCOMPARE(f.playback().retryAttempts(), 3);
-        QCOMPARE(lines.filter(QStringLiteral("[RADIO] play #")).size(), 4);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\[RADIO\\] play #\\d+: "))).size(), 4);
         QCOMPARE(lines.filter(QStringLiteral("[RADIO] retry ")).size(), 3);
         QVERIFY2(trail.seen.contains(kReconnecting), qPrintable(trail.seen.join(" | ")));
         QVERIFY(!lines.join('\n').contains(QStringLiteral("s3cret")));
