@@ -7,7 +7,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
 
@@ -36,11 +36,19 @@ class TestRadioMpris : public QObject
         return {};
     }
 
+    // Blocking calls that keep this test's event loop turning: the player answers on it.
+    QDBusMessage call(const QString &service, const QString &interface, const QString &method,
+                      const QVariantList &arguments = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, kPath, interface, method);
+        message.setArguments(arguments);
+        return m_probe->call(message, QDBus::BlockWithGui);
+    }
+
     QVariant property(const QString &service, const QString &interface, const QString &name)
     {
-        QDBusInterface props(service, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), *m_probe);
-        // The player answers on this test's own event loop.
-        const QDBusMessage reply = props.call(QDBus::BlockWithGui, QStringLiteral("Get"), interface, name);
+        const QDBusMessage reply = call(service, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                        {interface, name});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         return qvariant_cast<QDBusVariant>(reply.arguments().first()).variant();
@@ -51,11 +59,7 @@ class TestRadioMpris : public QObject
         return qdbus_cast<QVariantMap>(property(service, kPlayer, QStringLiteral("Metadata")).value<QDBusArgument>());
     }
 
-    void press(const QString &service, const QString &button)
-    {
-        QDBusInterface player(service, kPath, kPlayer, *m_probe);
-        player.call(QDBus::BlockWithGui, button);
-    }
+    void press(const QString &service, const QString &button) { call(service, kPlayer, button); }
 
 private slots:
     void initTestCase()
