@@ -50,7 +50,7 @@ TvCard {
         }
     }
     Column {
-        anchors { left: badge.right; leftMargin: 10; right: star.left; rightMargin: 6; verticalCenter: parent.verticalCenter }
+        anchors { left: badge.right; leftMargin: 10; right: parent.right; rightMargin: row.favorite ? star.width + 16 : 10; verticalCenter: parent.verticalCenter }
         spacing: 3
         Text {
             objectName: "stationName_" + row.streamId
@@ -80,7 +80,6 @@ TvCard {
         id: star
         anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
         visible: row.favorite
-        width: visible ? implicitWidth : 0
         name: "star"
         color: Theme.amber
         size: row.height * 0.32
