@@ -4,6 +4,7 @@
 #include "home_shell_model.h"
 #include "live_tv_section.h"
 #include "movies_screen.h"
+#include "radio_screen.h"
 
 #include <QStandardPaths>
 
@@ -31,6 +32,7 @@ void AppContext::registerScreens()
                                                         liveTvController, appWindow, playerContext, hostChannels,
                                                         clock, &backgroundPlayback},
                                           navigator));
+        registerRadioSection(*shell, RadioServices{xtream, favorites, parental, pinDialogs, audioPlayer.factory()});
         return shell;
     });
 }

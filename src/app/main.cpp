@@ -23,6 +23,7 @@ Q_IMPORT_QML_PLUGIN(Velkaran_Features_LiveTvPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_CatchupPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_MoviesPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_RadioPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_AppPlugin)
 
