@@ -2,6 +2,8 @@
 
 #include "home_shell_model.h"
 #include "live_tv_section.h"
+#include "maintenance/throughput_meter.h"
+#include "settings_section.h"
 
 #include <QStandardPaths>
 
@@ -23,6 +25,12 @@ void AppContext::registerScreens()
         registerLiveTvSection(*shell, LiveTvServices{xtream, storageService, favorites, parental, pinDialogs,
                                                      liveTvController, appWindow, playerContext, hostChannels,
                                                      deviceInfo, clock, &backgroundPlayback});
+        registerSettingsSection(*shell, SettingsServices{storageService, xtream, parental, pinDialogs, decoderPrefs,
+                                                         vodPlayerPrefs, livePlayerPrefs, compatibilityModePrefs,
+                                                         reconnectAttempts, updates, processLauncher, latency, navigator,
+                                                         clock, QString::fromLatin1(BuildSettings::kAppVersion),
+                                                         QString::fromLatin1(BuildSettings::kPrivacyUrl),
+                                                         speedTestFiles()});
         return shell;
     });
 }
