@@ -41,11 +41,13 @@ struct ScreenFixture : Fixture
     {
         if (!start())
             return false;
+        if (!ui.load(kHarness, {{QStringLiteral("nav"), QVariant::fromValue<QObject *>(&navigator)},
+                                {QStringLiteral("pinHost"), QVariant::fromValue<QObject *>(&pin)}}))
+            return false;
         auto screen = std::make_unique<SettingsSection>(services(), timings);
         settingsScreen = screen.get();
         navigator.push(std::move(screen));
-        return ui.load(kHarness, {{QStringLiteral("nav"), QVariant::fromValue<QObject *>(&navigator)},
-                                  {QStringLiteral("pinHost"), QVariant::fromValue<QObject *>(&pin)}});
+        return true;
     }
 
     void press(Qt::Key key)
@@ -120,8 +122,10 @@ private slots:
         findItem(f.ui.window()->contentItem(), QStringLiteral("settingsItem_kid_languages"))->forceActiveFocus();
         f.press(Qt::Key_Return);
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("sheetRow_0"));
+        QVERIFY(f.settingsScreen->sheet()->selected().at(0));
         f.press(Qt::Key_Return);
         QTRY_VERIFY(!f.parental.getAllowedKidLanguages().contains(QStringLiteral("pt")));
+        QCOMPARE(f.ui.focusedName(), QStringLiteral("sheetRow_0"));
         f.ui.screenshot(QStringLiteral("settings_kid_languages"));
         f.press(Qt::Key_Escape);
         QTRY_VERIFY(f.settingsScreen->sheet() == nullptr);
@@ -154,6 +158,8 @@ private slots:
         QVERIFY(screen);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), 20000);
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("categoryTab_0"));
+        // The settings below have faded out.
+        QTRY_VERIFY(!findItem(f.ui.window()->contentItem(), QStringLiteral("settingsScreen"))->isVisible());
         QVERIFY(f.pressTo(Qt::Key_Down, QStringLiteral("category_0")));
         const bool before = screen->categories()->isOn(0);
         f.press(Qt::Key_Return);

@@ -435,16 +435,16 @@ private slots:
         QTRY_COMPARE(static_cast<MarkerScreen *>(f.navigator.current())->name, QStringLiteral("login"));
         QCOMPARE(f.navigator.depth(), 1);
         QVERIFY(!f.xtream.hasCachedList(QStringLiteral("get_live_categories")));
-        // In memory: nothing of the old session answers any more.
-        QCOMPARE(f.xtream.credentials().username, QString());
-        QVERIFY(!f.parental.isSessionUnlocked(QStringLiteral("9")));
-        QVERIFY(!f.decoder.isSoftware());
-        QVERIFY(f.parental.isUsingDefaultPin());
         // On disk: the next start finds none of it.
         AppStorage file(std::make_unique<EncryptedFileStore>(f.temp.path(), f.temp.key, QStringLiteral("file")));
         for (const char *key : {StorageService::kServer, StorageService::kUsername, StorageService::kPassword,
                                 StorageService::kActivated, "parental_pin", "pref_sw_decode"})
             QVERIFY2(!file.store().read(QLatin1String(key)), key);
+        // In memory: nothing of the old session answers any more.
+        QCOMPARE(f.xtream.credentials().username, QString());
+        QVERIFY(!f.parental.isSessionUnlocked(QStringLiteral("9")));
+        QVERIFY(!f.decoder.isSoftware());
+        QVERIFY(f.parental.isUsingDefaultPin());
     }
 };
 

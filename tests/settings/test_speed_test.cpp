@@ -74,7 +74,7 @@ private slots:
         QTest::addColumn<qint64>("stallAfter"); // < 0: the file flows
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("error"); // "" = measured; else the error text's start
-        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("bytes"); // the least that counts; exactly this after a stall
         QTest::newRow("whole limit") << 200 << -1LL << false << QString() << 2LL * 1024 * 1024;
         QTest::newRow("404") << 404 << -1LL << false << "HTTP 404" << 0LL;
         QTest::newRow("time-out late") << 200 << 150000LL << false << QString() << 150000LL;
@@ -100,7 +100,11 @@ private slots:
         QVERIFY2(outcome.error.startsWith(error) && (error.isEmpty() == outcome.error.isEmpty()), qPrintable(outcome.error));
         QCOMPARE(outcome.result.has_value(), error.isEmpty());
         if (outcome.result) {
-            QCOMPARE(outcome.result->bytes, bytes);
+            // Reading stops at the first chunk that reaches the limit.
+            if (stallAfter >= 0)
+                QCOMPARE(outcome.result->bytes, bytes);
+            else
+                QVERIFY(outcome.result->bytes >= bytes);
             QVERIFY(outcome.result->elapsedMs >= 1);
             QVERIFY(qAbs(outcome.result->mbps - bytes * 8.0 / 1e6 / (outcome.result->elapsedMs / 1000.0)) < 1e-6);
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 import Velkaran.Features.Settings
@@ -15,7 +16,14 @@ Basic.Popup {
     focus: true
     visible: settings.licencesVisible
     closePolicy: Basic.Popup.CloseOnEscape
-    onClosed: if (settings.licencesVisible) settings.closeLicences()
+    // The control that opened the dialog gets the focus back.
+    property Item returnFocus: null
+    onAboutToShow: returnFocus = Window.activeFocusItem
+    onClosed: {
+        if (settings.licencesVisible) settings.closeLicences()
+        if (returnFocus)
+            returnFocus.forceActiveFocus()
+    }
     onOpened: closeButton.forceActiveFocus()
     background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 24

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 import Velkaran.Features.Settings
@@ -15,7 +16,14 @@ Basic.Popup {
     focus: true
     visible: dialog !== null && dialog.open
     closePolicy: Basic.Popup.CloseOnEscape
-    onClosed: if (dialog && dialog.open) dialog.cancel()
+    // The control that opened the dialog gets the focus back.
+    property Item returnFocus: null
+    onAboutToShow: returnFocus = Window.activeFocusItem
+    onClosed: {
+        if (dialog && dialog.open) dialog.cancel()
+        if (returnFocus)
+            returnFocus.forceActiveFocus()
+    }
     onOpened: firstField.forceActiveFocus()
     background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 import Velkaran.Features.Settings
@@ -16,8 +17,15 @@ Basic.Popup {
     focus: true
     visible: model !== null && model.open
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
-    onClosed: if (model && model.open) model.close()
-    onOpened: if (rows.count > 0) rows.itemAt(0).forceActiveFocus()
+    // The control that opened the dialog gets the focus back.
+    property Item returnFocus: null
+    onAboutToShow: returnFocus = Window.activeFocusItem
+    onClosed: {
+        if (model && model.open) model.close()
+        if (returnFocus)
+            returnFocus.forceActiveFocus()
+    }
+    onOpened: Qt.callLater(() => { if (rows.count > 0) rows.itemAt(0).forceActiveFocus() })
     padding: 24
     background: Rectangle { color: Theme.surface; radius: 18; border.color: Theme.dialogBorder; border.width: 1 }
 
@@ -41,11 +49,12 @@ Basic.Popup {
         }
         Repeater {
             id: rows
-            model: sheet.model ? sheet.model.rows : []
+            model: sheet.model ? sheet.model.labels : []
             delegate: TvCard {
                 id: row
                 required property int index
-                required property var modelData
+                required property string modelData
+                readonly property bool selected: sheet.model ? sheet.model.selectedRows[index] === true : false
                 objectName: "sheetRow_" + index
                 width: sheet.availableWidth
                 height: 52
@@ -55,13 +64,13 @@ Basic.Popup {
                 KeyNavigation.down: index < rows.count - 1 ? rows.itemAt(index + 1) : null
                 Text {
                     anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
-                    text: row.modelData.label
+                    text: row.modelData
                     font.family: Theme.fontFamily
                     font.pixelSize: 17
-                    color: !sheet.model.switches && row.modelData.selected ? Theme.primary : Theme.white
+                    color: !sheet.model.switches && row.selected ? Theme.primary : Theme.white
                 }
                 Icon {
-                    visible: !sheet.model.switches && row.modelData.selected
+                    visible: !sheet.model.switches && row.selected
                     anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
                     name: "check"
                     color: Theme.primary
@@ -70,11 +79,11 @@ Basic.Popup {
                     visible: sheet.model.switches
                     anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
                     width: 44; height: 24; radius: 12
-                    color: row.modelData.selected ? Theme.alpha(Theme.green, 0.6) : Theme.neutralButton
+                    color: row.selected ? Theme.alpha(Theme.green, 0.6) : Theme.neutralButton
                     Rectangle {
                         width: 18; height: 18; radius: 9; y: 3
-                        x: row.modelData.selected ? parent.width - width - 3 : 3
-                        color: row.modelData.selected ? Theme.green : Theme.dimText
+                        x: row.selected ? parent.width - width - 3 : 3
+                        color: row.selected ? Theme.green : Theme.dimText
                     }
                 }
             }

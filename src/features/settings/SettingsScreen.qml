@@ -63,6 +63,8 @@ FocusScope {
                     autofocus: index === 0
                     isSelected: current
                     onTap: root.model.selectSection(index)
+                    // Into the list at its top, whatever the height of the section tile.
+                    KeyNavigation.right: itemRepeater.count > 0 ? itemRepeater.itemAt(0) : null
                     Rectangle {
                         visible: sectionTile.current
                         width: 4; height: parent.height * 0.6
@@ -116,12 +118,14 @@ FocusScope {
             width: itemsView.width
             spacing: root.unit
             Repeater {
+                id: itemRepeater
                 model: root.model.items
                 delegate: SettingsTile {
                     id: tileDelegate
                     width: itemColumn.width
                     unit: root.unit
                     onActivated: (row) => root.model.activate(row)
+                    KeyNavigation.left: sectionRepeater.itemAt(root.model.selectedSection)
                     onActiveFocusChanged: if (activeFocus) itemsView.reveal(tileDelegate)
                 }
             }

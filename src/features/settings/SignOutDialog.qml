@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 import Velkaran.Features.Settings
@@ -14,7 +15,14 @@ Basic.Popup {
     focus: true
     visible: settings.signOutDialogVisible
     closePolicy: Basic.Popup.CloseOnEscape
-    onClosed: if (settings.signOutDialogVisible) settings.cancelSignOut()
+    // The control that opened the dialog gets the focus back.
+    property Item returnFocus: null
+    onAboutToShow: returnFocus = Window.activeFocusItem
+    onClosed: {
+        if (settings.signOutDialogVisible) settings.cancelSignOut()
+        if (returnFocus)
+            returnFocus.forceActiveFocus()
+    }
     onOpened: cancelButton.forceActiveFocus()
     background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28

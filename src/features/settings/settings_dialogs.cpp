@@ -79,6 +79,14 @@ QVariantList OptionSheetModel::rows() const
     return rows;
 }
 
+QVariantList OptionSheetModel::selectedRows() const
+{
+    QVariantList list;
+    for (bool on : m_selected)
+        list << on;
+    return list;
+}
+
 void OptionSheetModel::setSelected(QList<bool> selected)
 {
     if (selected == m_selected)

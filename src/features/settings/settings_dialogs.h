@@ -64,7 +64,9 @@ class OptionSheetModel : public QObject
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString hint READ hint CONSTANT)
     Q_PROPERTY(bool switches READ switches CONSTANT)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QStringList labels READ labels CONSTANT)
+    // Changes in place, so the rows (and the focused one) stay.
+    Q_PROPERTY(QVariantList selectedRows READ selectedRows NOTIFY rowsChanged)
     Q_PROPERTY(bool open READ isOpen NOTIFY finished)
 
 public:
@@ -76,6 +78,9 @@ public:
     QString title() const { return m_title; }
     QString hint() const { return m_hint; }
     bool switches() const { return m_switches; }
+    QStringList labels() const { return m_labels; }
+    QVariantList selectedRows() const;
+    // Label and selection of each row.
     QVariantList rows() const;
     bool isOpen() const { return m_open; }
     QList<bool> selected() const { return m_selected; }
