@@ -113,6 +113,7 @@ private slots:
         f.press(Qt::Key_Return);
         QTRY_VERIFY(!f.shown(QStringLiteral("newPinDialog")));
         QTRY_VERIFY(f.parental.verifyPin(QStringLiteral("1234")));
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("settingsItem_change_pin"));
         QTRY_VERIFY(f.shown(QStringLiteral("settingsMessage")));
         f.ui.screenshot(QStringLiteral("settings_pin_changed"));
         f.settingsScreen->dismissMessage();

@@ -18,7 +18,7 @@ Basic.Popup {
     closePolicy: Basic.Popup.CloseOnEscape
     // The control that opened the dialog gets the focus back.
     property Item returnFocus: null
-    onAboutToShow: returnFocus = Window.activeFocusItem
+    onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
     onClosed: {
         if (dialog && dialog.open) dialog.cancel()
         if (returnFocus)

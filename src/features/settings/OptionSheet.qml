@@ -13,13 +13,14 @@ Basic.Popup {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
     width: parent ? Math.min(parent.width, 720) : 720
+    height: sheetColumn.implicitHeight + topPadding + bottomPadding
     modal: true
     focus: true
     visible: model !== null && model.open
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
     // The control that opened the dialog gets the focus back.
     property Item returnFocus: null
-    onAboutToShow: returnFocus = Window.activeFocusItem
+    onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
     onClosed: {
         if (model && model.open) model.close()
         if (returnFocus)
@@ -30,6 +31,7 @@ Basic.Popup {
     background: Rectangle { color: Theme.surface; radius: 18; border.color: Theme.dialogBorder; border.width: 1 }
 
     contentItem: Column {
+        id: sheetColumn
         spacing: 10
         Text {
             text: sheet.model ? sheet.model.title : ""
