@@ -64,7 +64,13 @@ FocusScope {
                     isSelected: current
                     onTap: root.model.selectSection(index)
                     // Into the list at its top, whatever the height of the section tile.
-                    KeyNavigation.right: itemRepeater.count > 0 ? itemRepeater.itemAt(0) : null
+                    Keys.onRightPressed: (event) => {
+                        const first = itemRepeater.itemAt(0)
+                        if (first)
+                            first.forceActiveFocus()
+                        else
+                            event.accepted = false
+                    }
                     Rectangle {
                         visible: sectionTile.current
                         width: 4; height: parent.height * 0.6
