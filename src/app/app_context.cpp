@@ -5,6 +5,8 @@
 #include "live_tv_section.h"
 #include "movies_screen.h"
 #include "radio_screen.h"
+#include "maintenance/throughput_meter.h"
+#include "settings_section.h"
 
 #include <QStandardPaths>
 
@@ -33,6 +35,12 @@ void AppContext::registerScreens()
                                                         clock, &backgroundPlayback},
                                           navigator));
         registerRadioSection(*shell, RadioServices{xtream, favorites, parental, pinDialogs, audioPlayer.factory()});
+        registerSettingsSection(*shell, SettingsServices{storageService, xtream, parental, pinDialogs, decoderPrefs,
+                                                         vodPlayerPrefs, livePlayerPrefs, compatibilityModePrefs,
+                                                         reconnectAttempts, updates, processLauncher, latency, navigator,
+                                                         clock, QString::fromLatin1(BuildSettings::kAppVersion),
+                                                         QString::fromLatin1(BuildSettings::kPrivacyUrl),
+                                                         speedTestFiles()});
         return shell;
     });
 }
