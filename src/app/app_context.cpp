@@ -1,5 +1,6 @@
 #include "app_context.h"
 
+#include "discover_section.h"
 #include "home_shell_model.h"
 #include "live_tv_section.h"
 
@@ -23,6 +24,15 @@ void AppContext::registerScreens()
         registerLiveTvSection(*shell, LiveTvServices{xtream, storageService, favorites, parental, pinDialogs,
                                                      liveTvController, appWindow, playerContext, hostChannels,
                                                      deviceInfo, clock, &backgroundPlayback});
+        // Movies and series open their own screens once those sections exist; until then the openers
+        // only write a line.
+        TitleOpener opener = loggingOpener();
+        opener.playLive = [this](const LiveChannel &channel, const QString &, TitleOpener::Closed closed) {
+            pushLiveChannel(navigator, {xtream, storageService, liveTvController, playerContext, hostChannels, clock},
+                            appWindow, channel, std::move(closed));
+        };
+        registerDiscoverSections(*shell, DiscoverServices{xtream, watchHistory, following, followingNewEpisodes,
+                                                          startupLog, navigator, clock, std::move(opener)});
         return shell;
     });
 }
