@@ -96,8 +96,11 @@ private slots:
             QVERIFY(focusMoves(app.focused() < QByteArray("kind_2") ? QStringLiteral("Down") : QStringLiteral("Up")));
         QVERIFY(focusIs("kind_2"));
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("searchField"));
+        QVERIFY(focusIs("searchInput"));
         QVERIFY(type(QStringLiteral("desporto")));
+        // Down leaves the field for its box, Down again reaches the first result.
+        QVERIFY(focusMoves(QStringLiteral("Down")));
+        QVERIFY(focusIs("searchFieldTile"));
         QVERIFY(focusMoves(QStringLiteral("Down")));
         QVERIFY(focusIs("result_0"));
         screen(QStringLiteral("e2e_search_channels"));

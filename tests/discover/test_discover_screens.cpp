@@ -59,12 +59,12 @@ private slots:
 
     void homeTabWithKeys()
     {
-        FakeCatalogue catalogue = FakeCatalogue::demo(QString(), 10, 30, 20);
-        catalogue.expiresInDays = 3;
-        Fixture f(catalogue);
+        Fixture f;
         QVERIFY(f.start());
         // The demo catalogue's pictures are served by the provider itself.
-        f.provider.setCatalogue(FakeCatalogue::demo(f.provider.baseUrl(), 10, 30, 20));
+        FakeCatalogue catalogue = FakeCatalogue::demo(f.provider.baseUrl(), 10, 30, 20);
+        catalogue.expiresInDays = 3;
+        f.provider.setCatalogue(catalogue);
         f.seedHistory(QStringLiteral("1"), QStringLiteral("A Viagem"), 1800, 3600);
         f.clock.advanceMs(1000);
         f.seedHistory(QStringLiteral("2"), QStringLiteral("O Regresso"), 300, 3600);
@@ -97,7 +97,7 @@ private slots:
 
     void searchWithKeys()
     {
-        Fixture f(FakeCatalogue::demo(QString(), 40, 120, 20));
+        Fixture f;
         QVERIFY(f.start());
         f.provider.setCatalogue(FakeCatalogue::demo(f.provider.baseUrl(), 40, 120, 20));
         SearchScreen screen(f.services());
@@ -110,10 +110,13 @@ private slots:
         // OK on the field's tile puts the keyboard in the field; typing searches on every key.
         findItem(w->contentItem(), QStringLiteral("searchFieldTile"))->forceActiveFocus();
         press(w, Qt::Key_Return);
-        QTRY_VERIFY(focused(w, QStringLiteral("searchField")));
+        QTRY_VERIFY(focused(w, QStringLiteral("searchInput")));
         ui.type(QStringLiteral("a"));
         QTRY_COMPARE(screen.query(), QStringLiteral("a"));
         QTRY_VERIFY(screen.movieResults()->count() > 0);
+        // Down leaves the field for its box, Down again reaches the first result.
+        press(w, Qt::Key_Down);
+        QTRY_VERIFY(focused(w, QStringLiteral("searchFieldTile")));
         press(w, Qt::Key_Down);
         QTRY_VERIFY(focused(w, QStringLiteral("result_0")));
         QTest::qWait(300);
@@ -125,7 +128,7 @@ private slots:
         // The "Live TV" kind: the field is emptied and takes the focus again.
         findItem(w->contentItem(), QStringLiteral("kind_2"))->forceActiveFocus();
         press(w, Qt::Key_Return);
-        QTRY_VERIFY(focused(w, QStringLiteral("searchField")));
+        QTRY_VERIFY(focused(w, QStringLiteral("searchInput")));
         QCOMPARE(screen.query(), QString());
         ui.type(QStringLiteral("zzzz"));
         QTRY_COMPARE(screen.pane(), int(SearchScreen::NoResultsPane));
@@ -134,6 +137,7 @@ private slots:
             press(w, Qt::Key_Backspace);
         ui.type(QStringLiteral("1"));
         QTRY_VERIFY(screen.channelResults()->count() > 0);
+        press(w, Qt::Key_Down);
         press(w, Qt::Key_Down);
         QTRY_VERIFY(focused(w, QStringLiteral("result_0")));
         QTest::qWait(300);

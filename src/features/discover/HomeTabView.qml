@@ -21,6 +21,11 @@ FocusScope {
     function hasRow(n) { return root.model.rows.indexOf(n) >= 0 }
     // Keeps the row that took the focus on the page.
     function reveal(item) {
+        // The first row shows the greeting and the banner above it too.
+        if (root.model.rows.length > 0 && item.rowNumber === root.model.rows[0]) {
+            page.contentY = 0
+            return
+        }
         const top = item.y + column.y
         if (top < page.contentY || top + item.height > page.contentY + page.height)
             page.contentY = Math.max(0, Math.min(top - root.margin, page.contentHeight - page.height))

@@ -103,11 +103,11 @@ FocusScope {
             height: list.height
             focus: ListView.isCurrentItem
             title: model.title
-            image: model.image
-            badge: model.badge
+            posterUrl: model.image
+            badgeText: model.badge
             progress: model.progress
             placeholderIcon: model.placeholderIcon
-            baseSize: row.baseSize
+            titleSize: row.baseSize * 0.85
             onTap: row.tab.activate(row.rowNumber, index)
             onKeyEvent: (event) => { if (row.tab.tileKey(row.rowNumber, event.key, event.modifiers, event.isRelease)) event.accepted = true }
             onActiveFocusChanged: if (activeFocus) ListView.view.currentIndex = index

@@ -11,8 +11,8 @@ FocusScope {
 
     Connections {
         target: root.model
-        function onKindChanged() { field.clear() }
-        function onFocusFieldRequested() { field.forceActiveFocus() }
+        function onKindChanged() { searchBox.text = "" }
+        function onFocusFieldRequested() { searchBox.enterField() }
     }
 
     Rectangle { anchors.fill: parent; color: Theme.background }
@@ -59,37 +59,16 @@ FocusScope {
                 }
             }
 
-            TvCard {
-                id: fieldTile
+            SearchBox {
+                id: searchBox
                 objectName: "searchFieldTile"
                 width: parent.width
-                height: field.implicitHeight
-                borderRadius: Theme.fieldRadius
-                onTap: field.forceActiveFocus()
-                VTextField {
-                    id: field
-                    objectName: "searchField"
-                    anchors.fill: parent
-                    iconName: "search"
-                    hint: root.model.hint
-                    label: root.model.hint
-                    onTextEdited: root.model.search(text)
-                    // Leaving the field for the results: OK or Down; Up goes back to its tile.
-                    onSubmitted: results.focusFirst()
-                    Keys.onDownPressed: results.focusFirst()
-                    Keys.onUpPressed: fieldTile.forceActiveFocus()
-                    trailing: Icon {
-                        objectName: "clearSearch"
-                        visible: root.model.query !== ""
-                        name: "close"
-                        color: Theme.dimText
-                        size: 22
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: { field.clear(); root.model.search("") }
-                        }
-                    }
-                }
+                hint: root.model.hint
+                textSize: root.base
+                onEdited: (text) => root.model.search(text)
+                onCleared: root.model.search("")
+                // From the box, Down goes to the first result when there is one.
+                Keys.onDownPressed: (event) => { event.accepted = results.focusFirst() }
             }
 
             Text {
@@ -111,11 +90,12 @@ FocusScope {
         function focusFirst() {
             const view = root.model.kind <= SearchScreen.Series ? grid : list
             if (root.model.pane !== SearchScreen.ResultsPane || view.count === 0)
-                return
+                return false
             view.currentIndex = 0
             view.positionViewAtBeginning()
             if (view.currentItem)
                 view.currentItem.forceActiveFocus()
+            return true
         }
 
         Spinner {
@@ -160,7 +140,7 @@ FocusScope {
             cellHeight: cellWidth / 0.58
             clip: true
             model: visible ? root.model.results : null
-            delegate: Item {
+            delegate: FocusScope {
                 required property int index
                 required property var model
                 width: grid.cellWidth
@@ -168,12 +148,15 @@ FocusScope {
                 focus: GridView.isCurrentItem
                 PosterCard {
                     objectName: "result_" + parent.index
-                    anchors { fill: parent; margins: root.base * 0.5 }
+                    x: root.base * 0.5
+                    y: root.base * 0.5
+                    width: parent.width - root.base
+                    height: parent.height - root.base
                     focus: true
                     title: parent.model.title
-                    image: parent.model.image
+                    posterUrl: parent.model.image
                     placeholderIcon: parent.model.placeholderIcon
-                    baseSize: root.base
+                    titleSize: root.base * 0.9
                     onTap: root.model.openResult(parent.index)
                     onActiveFocusChanged: if (activeFocus) grid.currentIndex = parent.index
                 }
