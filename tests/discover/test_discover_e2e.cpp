@@ -19,6 +19,23 @@
 
 using namespace XDriver;
 
+namespace {
+// The share of sampled pixels in the rectangle in the theme's red (the focus frame, the row icons).
+double redShare(const QImage &image, const QRect &r)
+{
+    int red = 0, total = 0;
+    for (int y = r.top(); y < r.bottom(); y += 4)
+        for (int x = r.left(); x < r.right(); x += 4) {
+            if (!image.valid(x, y))
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 170 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+            ++total;
+        }
+    return total ? double(red) / total : 0;
+}
+} // namespace
+
 class TestDiscoverE2e : public QObject
 {
     Q_OBJECT
@@ -75,11 +92,16 @@ private slots:
 
         QVERIFY2(app.waitFor("[NAV] open home", 90000), app.out.constData());
         QVERIFY(focusIs("tab_0"));
+        QVERIFY2(app.waitFor("[HOME] rows 0,2,3", 30000), app.out.constData());
 
         // Down from "Início" reaches the first tile of "Continuar a Ver"; OK resumes the movie there.
         QVERIFY(focusMoves(QStringLiteral("Down")));
         QVERIFY(focusIs("home_row_0"));
-        screen(QStringLiteral("e2e_home_continue_watching"));
+        // The focused tile's red frame and the row's red icon in the upper left of the window, once drawn.
+        const QRect homeWin = windowOf(app.process.processId());
+        const QRect upperLeft(homeWin.x(), homeWin.y(), homeWin.width() / 3, homeWin.height() / 2);
+        QVERIFY(QTest::qWaitFor([&] { return redShare(screen(QStringLiteral("e2e_home_continue_watching")), upperLeft) > 0.005; },
+                                20000));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[OPEN] player Filme a Meio from 1800", 10000), app.out.constData());
 
@@ -120,8 +142,12 @@ private slots:
 
         // Back returns to the search with its results.
         QVERIFY(key(QStringLiteral("Escape")));
-        QVERIFY(QTest::qWaitFor([&] { return windowOf(app.process.processId()).size() != QSize(1920, 1080); }, 10000));
-        screen(QStringLiteral("e2e_search_after_back"));
+        QRect back;
+        QVERIFY(QTest::qWaitFor([&] { return (back = windowOf(app.process.processId())).size() != QSize(1920, 1080); }, 10000));
+        // The search again: its left pane with the chosen kind in red.
+        const QRect leftPane(back.x(), back.y(), back.width() / 4, back.height());
+        QVERIFY(QTest::qWaitFor([&] { return redShare(screen(QStringLiteral("e2e_search_after_back")), leftPane) > 0.005; },
+                                20000));
         QVERIFY(!app.read().contains(provider.password().toUtf8()));
     }
 };

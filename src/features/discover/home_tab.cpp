@@ -7,6 +7,7 @@
 #include "log/startup_log.h"
 #include "platform/clock.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include <algorithm>
@@ -175,6 +176,10 @@ QCoro::Task<> HomeTab::_loadAll()
 
     m_loading = false;
     rebuildRows();
+    QStringList shown;
+    for (int r : std::as_const(m_rows))
+        shown << QString::number(r);
+    qInfo().noquote() << QStringLiteral("[HOME] rows ") + shown.join(QLatin1Char(','));
     emit contentChanged();
     emit loadingChanged();
 }
