@@ -201,6 +201,11 @@ private slots:
         QVERIFY(tab->tileKey(HomeTab::Following, Qt::Key_Up));
         QCOMPARE(moved.takeFirst().at(0).toInt(), int(HomeTab::ContinueWatching));
         QVERIFY(!tab->tileKey(HomeTab::ContinueWatching, Qt::Key_Up));
+
+        // F5 on any tile reloads, as the refresh gesture does.
+        QVERIFY(tab->tileKey(HomeTab::NewMovies, Qt::Key_F5));
+        QVERIFY(tab->loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!tab->loading(), kLoadMs);
     }
 
     // What each tile opens, and what returning from it reloads: a history item and a new episode
