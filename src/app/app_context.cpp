@@ -1,6 +1,7 @@
 #include "app_context.h"
 
 #include "catchup_screen.h"
+#include "discover_section.h"
 #include "home_shell_model.h"
 #include "live_tv_section.h"
 #include "movies_screen.h"
@@ -41,6 +42,15 @@ void AppContext::registerScreens()
                                                          clock, QString::fromLatin1(BuildSettings::kAppVersion),
                                                          QString::fromLatin1(BuildSettings::kPrivacyUrl),
                                                          speedTestFiles()});
+        // Movies and series open their own screens once those sections exist; until then the openers
+        // only write a line.
+        TitleOpener opener = loggingOpener();
+        opener.playLive = [this](const LiveChannel &channel, const QString &, TitleOpener::Closed closed) {
+            pushLiveChannel(navigator, {xtream, storageService, liveTvController, playerContext, hostChannels, clock},
+                            appWindow, channel, std::move(closed));
+        };
+        registerDiscoverSections(*shell, DiscoverServices{xtream, watchHistory, following, followingNewEpisodes,
+                                                          startupLog, navigator, clock, std::move(opener)});
         return shell;
     });
 }

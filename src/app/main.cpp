@@ -25,6 +25,7 @@ Q_IMPORT_QML_PLUGIN(Velkaran_Features_MoviesPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_RadioPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_DiscoverPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_AppPlugin)
 
 namespace {
