@@ -1,8 +1,12 @@
 #include "app_context.h"
 
 #include "home_shell_model.h"
+#include "kids_home_screen.h"
 #include "live_tv_section.h"
 
+#include "log/console.h"
+
+#include <QPointer>
 #include <QStandardPaths>
 
 AppContext::AppContext(QString folder, std::unique_ptr<AppStorage> store)
@@ -23,6 +27,18 @@ void AppContext::registerScreens()
         registerLiveTvSection(*shell, LiveTvServices{xtream, storageService, favorites, parental, pinDialogs,
                                                      liveTvController, appWindow, playerContext, hostChannels,
                                                      deviceInfo, clock, &backgroundPlayback});
+        QPointer<HomeShellModel> home(shell.get());
+        registerKidsHomeSection(
+            *shell, KidsServices{xtream, parental, watchHistory, clock},
+            KidsOpener{[](const VodStream &movie, const QString &) {
+                           consoleLine(QStringLiteral("[OPEN] movie ") + QString::number(movie.stream_id));
+                       },
+                       [](const WatchHistoryItem &item) { consoleLine(QStringLiteral("[OPEN] player ") + item.id); },
+                       [home] {
+                           if (home)
+                               home->selectSection(HomeShellModel::LiveTv);
+                       },
+                       [this](std::unique_ptr<ScreenModel> page) { navigator.push(std::move(page)); }});
         return shell;
     });
 }

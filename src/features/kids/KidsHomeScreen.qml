@@ -1,0 +1,94 @@
+import QtQuick
+import Velkaran.Ui
+import Velkaran.Features.Kids
+
+// The kids home: a greeting and up to four rows of colourful tiles, in one vertical scroll.
+FocusScope {
+    id: root
+    objectName: "kidsHomeScreen"
+    required property KidsHomeScreen model
+    // 14 % of the width a tile, less the scroll's side margins.
+    readonly property real margin: width * 0.03
+    readonly property real tileWidth: (width - 2 * margin) * 0.14
+    property Item entryFocusItem: rows.count > 0 ? rows.itemAt(0) : null
+
+    Rectangle { anchors.fill: parent; color: Theme.background }
+
+    Spinner {
+        objectName: "kidsSpinner"
+        anchors.centerIn: parent
+        width: 48
+        height: 48
+        thickness: 4
+        color: Theme.primary
+        visible: root.model.loading
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "kidsScroll"
+        anchors.fill: parent
+        anchors.leftMargin: root.margin
+        anchors.rightMargin: root.margin
+        visible: !root.model.loading
+        contentHeight: column.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Behavior on contentY { NumberAnimation { duration: Theme.animationMs; easing.type: Easing.OutCubic } }
+
+        // Brings a focused tile's whole row into view.
+        function reveal(item) {
+            const top = item.mapToItem(column, 0, 0).y
+            const rowItem = item.parent ? item.parent.parent : item
+            const rowTop = rowItem.mapToItem(column, 0, 0).y - 60
+            const bottom = top + item.height + 20
+            if (rowTop < contentY)
+                contentY = Math.max(0, rowTop)
+            else if (bottom > contentY + height)
+                contentY = Math.min(contentHeight - height, bottom - height)
+        }
+
+        Column {
+            id: column
+            width: scroller.width
+            spacing: 28
+            topPadding: 24
+
+            Row {
+                objectName: "kidsGreeting"
+                spacing: 14
+                Icon {
+                    name: "waving_hand"
+                    color: Theme.amber
+                    size: root.tileWidth * 0.32
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    objectName: "kidsGreetingText"
+                    text: root.model.greeting
+                    color: Theme.white
+                    font.family: Theme.fontFamily
+                    font.pixelSize: root.tileWidth * 0.2
+                    font.bold: true
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+
+            Repeater {
+                id: rows
+                model: root.model.rows
+                delegate: KidsRowView {
+                    required property KidsRow modelData
+                    entry: modelData
+                    width: column.width
+                    tileWidth: root.tileWidth
+                    onActivated: (kind, index) => root.model.activate(kind, index)
+                    onTileFocused: (tile) => scroller.reveal(tile)
+                }
+            }
+
+            Item { width: 1; height: 40 - column.spacing }
+        }
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Velkaran.Ui
+
+// The kids tile: a rounded picture in the tile colour's frame, a colour strip, the title and an
+// optional grey second line. An empty or broken picture shows a symbol in the tile colour.
+TvCard {
+    id: tile
+    required property real tileWidth
+    required property real imageHeight
+    required property color accent
+    property string image
+    property bool contain: false
+    property color backdrop: Theme.surface
+    property string title
+    property string secondLine
+
+    readonly property real titleSize: Math.max(12, tileWidth * 0.075)
+    width: tileWidth
+    height: imageHeight + 3 + 6 + titleText.height + (secondLine !== "" ? secondText.height + 2 : 0)
+    borderRadius: 14
+    focusColor: accent
+    isSelected: false
+    enlargeOnFocus: false
+
+    Item {
+        id: imageArea
+        width: tile.tileWidth
+        height: tile.imageHeight
+
+        Rectangle {
+            id: plate
+            anchors.fill: parent
+            radius: 14
+            color: tile.backdrop
+        }
+        Image {
+            id: picture
+            anchors.fill: parent
+            source: tile.image
+            fillMode: tile.contain ? Image.PreserveAspectFit : Image.PreserveAspectCrop
+            anchors.margins: tile.contain ? tile.tileWidth * 0.12 : 0
+            asynchronous: true
+            smooth: true
+            sourceSize.width: Math.ceil(tile.tileWidth)
+            visible: false
+        }
+        OpacityMask {
+            anchors.fill: picture
+            source: picture
+            maskSource: Rectangle {
+                width: picture.width
+                height: picture.height
+                radius: tile.contain ? 0 : 14
+            }
+            visible: tile.image !== "" && picture.status === Image.Ready
+        }
+        Icon {
+            anchors.centerIn: parent
+            name: tile.image === "" ? "image" : "broken_image"
+            size: tile.tileWidth * 0.4
+            color: tile.accent
+            opacity: 0.4
+            visible: tile.image === "" || picture.status === Image.Error
+        }
+    }
+    Rectangle {
+        id: strip
+        anchors.top: imageArea.bottom
+        width: tile.tileWidth
+        height: 3
+        color: tile.accent
+    }
+    Text {
+        id: titleText
+        anchors { top: strip.bottom; topMargin: 6; left: parent.left; right: parent.right; leftMargin: 4; rightMargin: 4 }
+        text: tile.title
+        color: Theme.white
+        font.family: Theme.fontFamily
+        font.pixelSize: tile.titleSize
+        font.bold: true
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+    Text {
+        id: secondText
+        visible: tile.secondLine !== ""
+        anchors { top: titleText.bottom; topMargin: 2; left: parent.left; right: parent.right; leftMargin: 4; rightMargin: 4 }
+        text: tile.secondLine
+        color: Theme.dimText
+        font.family: Theme.fontFamily
+        font.pixelSize: tile.titleSize * 0.85
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+}
