@@ -160,7 +160,9 @@ private slots:
 
         // Back up to the channels; OK on any of them opens the Live TV section of the shell.
         w->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(w));
         press(w, Qt::Key_Up);
+        QTRY_VERIFY(ui.focusedName().startsWith(QStringLiteral("kids_movies_")));
         press(w, Qt::Key_Up);
         QTRY_VERIFY(ui.focusedName().startsWith(QStringLiteral("kids_channels_")));
         press(w, Qt::Key_Right);

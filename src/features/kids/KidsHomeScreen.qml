@@ -37,16 +37,14 @@ FocusScope {
 
         Behavior on contentY { NumberAnimation { duration: Theme.animationMs; easing.type: Easing.OutCubic } }
 
-        // Brings a focused tile's whole row into view.
-        function reveal(item) {
-            const top = item.mapToItem(column, 0, 0).y
-            const rowItem = item.parent ? item.parent.parent : item
-            const rowTop = rowItem.mapToItem(column, 0, 0).y - 60
-            const bottom = top + item.height + 20
-            if (rowTop < contentY)
-                contentY = Math.max(0, rowTop)
+        // Brings a row with a focused tile wholly into view (the first row with the greeting above it).
+        function reveal(rowItem, first) {
+            const top = first ? 0 : rowItem.y - column.spacing
+            const bottom = rowItem.y + rowItem.height + column.spacing
+            if (top < contentY)
+                contentY = Math.max(0, top)
             else if (bottom > contentY + height)
-                contentY = Math.min(contentHeight - height, bottom - height)
+                contentY = Math.max(0, Math.min(contentHeight - height, bottom - height))
         }
 
         Column {
@@ -79,12 +77,21 @@ FocusScope {
                 id: rows
                 model: root.model.rows
                 delegate: KidsRowView {
+                    id: rowView
                     required property KidsRow modelData
+                    required property int index
                     entry: modelData
                     width: column.width
                     tileWidth: root.tileWidth
-                    onActivated: (kind, index) => root.model.activate(kind, index)
-                    onTileFocused: (tile) => scroller.reveal(tile)
+                    onActivated: (kind, tileIndex) => root.model.activate(kind, tileIndex)
+                    onTileFocused: scroller.reveal(rowView, index === 0)
+                    onLeaveRequested: (step, answer) => {
+                        const next = rows.itemAt(index + step)
+                        if (next) {
+                            next.enter()
+                            answer.taken = true
+                        }
+                    }
                 }
             }
 

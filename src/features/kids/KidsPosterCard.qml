@@ -8,18 +8,18 @@ TvCard {
     id: tile
     required property real tileWidth
     required property real imageHeight
-    required property color accent
-    property string image
-    property bool contain: false
+    required property color tileColour
+    property string picture
+    property bool fitWhole: false
     property color backdrop: Theme.surface
-    property string title
-    property string secondLine
+    property string caption
+    property string secondCaption
 
     readonly property real titleSize: Math.max(12, tileWidth * 0.075)
     width: tileWidth
-    height: imageHeight + 3 + 6 + titleText.height + (secondLine !== "" ? secondText.height + 2 : 0)
+    height: imageHeight + 3 + 6 + titleText.height + (secondCaption !== "" ? secondText.height + 2 : 0)
     borderRadius: 14
-    focusColor: accent
+    focusColor: tileColour
     isSelected: false
     enlargeOnFocus: false
 
@@ -35,33 +35,35 @@ TvCard {
             color: tile.backdrop
         }
         Image {
-            id: picture
+            id: photo
             anchors.fill: parent
-            source: tile.image
-            fillMode: tile.contain ? Image.PreserveAspectFit : Image.PreserveAspectCrop
-            anchors.margins: tile.contain ? tile.tileWidth * 0.12 : 0
+            source: tile.picture
+            fillMode: tile.fitWhole ? Image.PreserveAspectFit : Image.PreserveAspectCrop
+            anchors.margins: tile.fitWhole ? tile.tileWidth * 0.12 : 0
             asynchronous: true
             smooth: true
             sourceSize.width: Math.ceil(tile.tileWidth)
             visible: false
         }
+        Rectangle {
+            id: corners
+            anchors.fill: photo
+            radius: tile.fitWhole ? 0 : 14
+            visible: false
+        }
         OpacityMask {
-            anchors.fill: picture
-            source: picture
-            maskSource: Rectangle {
-                width: picture.width
-                height: picture.height
-                radius: tile.contain ? 0 : 14
-            }
-            visible: tile.image !== "" && picture.status === Image.Ready
+            anchors.fill: photo
+            source: photo
+            maskSource: corners
+            visible: tile.picture !== "" && photo.status === Image.Ready
         }
         Icon {
             anchors.centerIn: parent
-            name: tile.image === "" ? "image" : "broken_image"
+            name: tile.picture === "" ? "image" : "broken_image"
             size: tile.tileWidth * 0.4
-            color: tile.accent
+            color: tile.tileColour
             opacity: 0.4
-            visible: tile.image === "" || picture.status === Image.Error
+            visible: tile.picture === "" || photo.status === Image.Error
         }
     }
     Rectangle {
@@ -69,12 +71,12 @@ TvCard {
         anchors.top: imageArea.bottom
         width: tile.tileWidth
         height: 3
-        color: tile.accent
+        color: tile.tileColour
     }
     Text {
         id: titleText
         anchors { top: strip.bottom; topMargin: 6; left: parent.left; right: parent.right; leftMargin: 4; rightMargin: 4 }
-        text: tile.title
+        text: tile.caption
         color: Theme.white
         font.family: Theme.fontFamily
         font.pixelSize: tile.titleSize
@@ -84,9 +86,9 @@ TvCard {
     }
     Text {
         id: secondText
-        visible: tile.secondLine !== ""
+        visible: tile.secondCaption !== ""
         anchors { top: titleText.bottom; topMargin: 2; left: parent.left; right: parent.right; leftMargin: 4; rightMargin: 4 }
-        text: tile.secondLine
+        text: tile.secondCaption
         color: Theme.dimText
         font.family: Theme.fontFamily
         font.pixelSize: tile.titleSize * 0.85

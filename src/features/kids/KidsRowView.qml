@@ -9,9 +9,19 @@ FocusScope {
     required property KidsRow entry
     required property real tileWidth
     signal activated(int kind, int index)
-    signal tileFocused(Item tile)
+    signal tileFocused()
+    // Up (-1) or Down (+1) out of the row; the screen answers whether another row took the focus.
+    signal leaveRequested(int step, var answer)
 
-    readonly property real imageHeight: tileWidth * entry.heightFactor
+    // The focus on this row's current tile.
+    function enter() { tiles.forceActiveFocus() }
+
+    Keys.onUpPressed: (event) => { const answer = { taken: false }; row.leaveRequested(-1, answer); event.accepted = answer.taken }
+    Keys.onDownPressed: (event) => { const answer = { taken: false }; row.leaveRequested(1, answer); event.accepted = answer.taken }
+
+    // The row object goes with its screen a moment before this view does.
+    readonly property bool live: entry !== null
+    readonly property real imageHeight: tileWidth * (live ? entry.heightFactor : 1)
     readonly property real headingSize: Math.max(16, tileWidth * 0.11)
     height: heading.height + 12 + tiles.height
 
@@ -19,13 +29,13 @@ FocusScope {
         id: heading
         spacing: 10
         Icon {
-            name: row.entry.symbol
-            color: row.entry.accent
+            name: row.live ? row.entry.symbol : ""
+            color: row.live ? row.entry.accent : Theme.white
             size: row.headingSize * 1.3
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
-            text: row.entry.title
+            text: row.live ? row.entry.title : ""
             color: Theme.white
             font.family: Theme.fontFamily
             font.pixelSize: row.headingSize
@@ -36,7 +46,7 @@ FocusScope {
 
     ListView {
         id: tiles
-        objectName: "kidsRow_" + row.entry.key
+        objectName: row.live ? "kidsRow_" + row.entry.key : ""
         anchors { top: heading.bottom; topMargin: 12; left: parent.left; right: parent.right }
         height: row.imageHeight + 3 + 6 + row.headingSize * 2.4
         orientation: ListView.Horizontal
@@ -48,7 +58,7 @@ FocusScope {
         preferredHighlightBegin: 0
         preferredHighlightEnd: width
         highlightRangeMode: ListView.ApplyRange
-        model: row.entry.tiles
+        model: row.live ? row.entry.tiles : null
         delegate: KidsPosterCard {
             required property int index
             required property string title
@@ -56,12 +66,17 @@ FocusScope {
             required property string image
             required property bool contain
             required property color accent
-            objectName: "kids_" + row.entry.key + "_" + index
+            objectName: row.live ? "kids_" + row.entry.key + "_" + index : ""
             tileWidth: row.tileWidth
             imageHeight: row.imageHeight
+            tileColour: accent
+            picture: image
+            fitWhole: contain
+            caption: title
+            secondCaption: secondLine
             focus: ListView.isCurrentItem
-            onTap: row.activated(row.entry.kind, index)
-            onActiveFocusChanged: if (activeFocus) { ListView.view.currentIndex = index; row.tileFocused(this) }
+            onTap: if (row.live) row.activated(row.entry.kind, index)
+            onActiveFocusChanged: if (activeFocus) { ListView.view.currentIndex = index; row.tileFocused() }
         }
     }
 }

@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 KidsHomeScreen::KidsHomeScreen(KidsServices services, KidsOpener opener, QObject *parent)
     : ScreenModel(QUrl(QStringLiteral("qrc:/Velkaran/Features/Kids/KidsHomeScreen.qml")), parent),
       m_s(services),

@@ -21,7 +21,7 @@ class KidsHomeScreen : public ScreenModel
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY loadingChanged)
     // Only the rows that have tiles, in their fixed order.
-    Q_PROPERTY(QList<KidsRow *> rows READ rows NOTIFY loadingChanged)
+    Q_PROPERTY(QList<QObject *> rows READ rowObjects NOTIFY loadingChanged)
 
 public:
     KidsHomeScreen(KidsServices services, KidsOpener opener, QObject *parent = nullptr);
@@ -30,6 +30,7 @@ public:
     bool loading() const { return m_loading; }
     QString greeting() const { return m_greeting; }
     QList<KidsRow *> rows() const { return m_rows; }
+    QList<QObject *> rowObjects() const { return {m_rows.begin(), m_rows.end()}; }
     const KidsContent &content() const { return m_content; }
 
     // A tile of a row was activated (OK or click).
