@@ -7,6 +7,8 @@ FocusScope {
     id: root
     objectName: "kidsHomeScreen"
     required property KidsHomeScreen model
+    // The shell lets the model go a moment before this view.
+    readonly property bool loading: model ? model.loading : true
     // 14 % of the width a tile, less the scroll's side margins.
     readonly property real margin: width * 0.03
     readonly property real tileWidth: (width - 2 * margin) * 0.14
@@ -21,7 +23,7 @@ FocusScope {
         height: 48
         thickness: 4
         color: Theme.primary
-        visible: root.model.loading
+        visible: root.loading
     }
 
     Flickable {
@@ -30,7 +32,7 @@ FocusScope {
         anchors.fill: parent
         anchors.leftMargin: root.margin
         anchors.rightMargin: root.margin
-        visible: !root.model.loading
+        visible: !root.loading
         contentHeight: column.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -64,7 +66,7 @@ FocusScope {
                 }
                 Text {
                     objectName: "kidsGreetingText"
-                    text: root.model.greeting
+                    text: root.model ? root.model.greeting : ""
                     color: Theme.white
                     font.family: Theme.fontFamily
                     font.pixelSize: root.tileWidth * 0.2
@@ -75,7 +77,7 @@ FocusScope {
 
             Repeater {
                 id: rows
-                model: root.model.rows
+                model: root.model ? root.model.rows : []
                 delegate: KidsRowView {
                     id: rowView
                     required property KidsRow modelData
@@ -83,7 +85,7 @@ FocusScope {
                     entry: modelData
                     width: column.width
                     tileWidth: root.tileWidth
-                    onActivated: (kind, tileIndex) => root.model.activate(kind, tileIndex)
+                    onActivated: (kind, tileIndex) => { if (root.model) root.model.activate(kind, tileIndex) }
                     onTileFocused: scroller.reveal(rowView, index === 0)
                     onLeaveRequested: (step, answer) => {
                         const next = rows.itemAt(index + step)
