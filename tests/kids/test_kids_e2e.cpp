@@ -39,6 +39,33 @@ void seedStore(const QString &dataHome, const FakeProvider &provider)
                          provider.baseUrl() + QStringLiteral("/images/poster/50004.svg"), 2400, 6000,
                          WatchItemType::movie, StreamAddress::movie(provider.line(), 50004, QStringLiteral("mp4")));
 }
+// Sampled pixels of the rectangle within a small distance of the colour.
+int pixelsNear(const QImage &image, const QRect &r, const QColor &colour)
+{
+    int n = 0;
+    for (int y = r.top(); y < r.bottom(); y += 3)
+        for (int x = r.left(); x < r.right(); x += 3) {
+            if (!image.valid(x, y))
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            n += qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) < 60;
+        }
+    return n;
+}
+
+// The share of sampled pixels of the rectangle that differ between two pictures.
+double changedShare(const QImage &a, const QImage &b, const QRect &r)
+{
+    int changed = 0, total = 0;
+    for (int y = r.top(); y < r.bottom(); y += 6)
+        for (int x = r.left(); x < r.right(); x += 6) {
+            if (!a.valid(x, y) || !b.valid(x, y))
+                continue;
+            changed += a.pixel(x, y) != b.pixel(x, y);
+            ++total;
+        }
+    return total ? double(changed) / total : 0;
+}
 } // namespace
 
 class TestKidsE2e : public QObject
@@ -76,7 +103,12 @@ private slots:
         QVERIFY(m.captured(3).toInt() > 0);
         QVERIFY(m.captured(4).toInt() > 0);
         QVERIFY(app.waitForFocus("tab_0"));
-        screen(QStringLiteral("e2e_kids_home"));
+        const QRect win = windowOf(app.process.processId());
+        QVERIFY(win.isValid());
+        // The amber waving hand of the greeting, top left under the bar, once the home is drawn.
+        const QRect greeting(win.x(), win.y() + win.height() / 10, win.width() / 5, win.height() / 6);
+        QVERIFY(QTest::qWaitFor([&] { return pixelsNear(screen(QStringLiteral("e2e_kids_home")), greeting, QColor(0xFFC107)) > 20; },
+                                20000));
 
         // Down into the rows: the continue-watching tile, the channels, the movies; OK opens a movie.
         QVERIFY(key(QStringLiteral("Down")));
@@ -93,9 +125,12 @@ private slots:
         QVERIFY(app.waitForFocus("kids_channels_0"));
         QVERIFY(key(QStringLiteral("Right")));
         QVERIFY(app.waitForFocus("kids_channels_1"));
+        const QImage kidsShown = screen(QStringLiteral("e2e_kids_channels"));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("initial engine: PlayerEngine.native", 20000), app.out.constData());
-        screen(QStringLiteral("e2e_kids_live_tv"));
+        const QRect section(win.x(), win.y() + win.height() / 10, win.width(), win.height() * 9 / 10);
+        QVERIFY(QTest::qWaitFor([&] { return changedShare(screen(QStringLiteral("e2e_kids_live_tv")), kidsShown, section) > 0.3; },
+                                20000));
         QVERIFY(!app.read().contains(provider.password().toUtf8()));
     }
 };

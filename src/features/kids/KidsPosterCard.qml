@@ -43,19 +43,20 @@ TvCard {
             asynchronous: true
             smooth: true
             sourceSize.width: Math.ceil(tile.tileWidth)
-            visible: false
+            // A fitted logo sits inside the rounded plate as it is; a cropped picture takes its corners.
+            visible: tile.fitWhole && status === Image.Ready
         }
         Rectangle {
             id: corners
             anchors.fill: photo
-            radius: tile.fitWhole ? 0 : 14
+            radius: 14
             visible: false
         }
         OpacityMask {
             anchors.fill: photo
             source: photo
             maskSource: corners
-            visible: tile.picture !== "" && photo.status === Image.Ready
+            visible: !tile.fitWhole && tile.picture !== "" && photo.status === Image.Ready
         }
         Icon {
             anchors.centerIn: parent
