@@ -52,21 +52,21 @@ void PlayerStateMachine::handle(const Event &event)
                        updatePlaying();
                    },
                    [this](const PausedForCache &e) {
-                       m_pausedForCache = e.on && m_currentEntry >= 0;
+                       m_pausedForCache = e.on && titleStarted();
                        updateBuffering();
                    },
                    [this](const VideoWidth &e) {
                        m_videoWidth = e.width;
-                       if (m_currentEntry >= 0)
+                       if (titleStarted())
                            onVideoWidth(m_videoWidth);
                    },
                    [this](const EofReached &e) {
                        if (!e.on)
                            m_endHandled = false;
-                       else if (m_currentEntry >= 0)
+                       else if (titleStarted())
                            onCompleted();
                    },
-                   [this](const StartFile &) { onStartFile(); },
+                   [this](const StartFile &e) { onStartFile(e.entry); },
                    [this](const PlaybackRestart &) { onPlaybackRestart(); },
                    [this](const EndFile &e) { onEndFile(e); },
                    [this](const LoadReply &e) { onLoadReply(e); },
@@ -339,8 +339,9 @@ void PlayerStateMachine::onLoadReply(const LoadReply &reply)
     m_currentEntry = reply.entry;
 }
 
-void PlayerStateMachine::onStartFile()
+void PlayerStateMachine::onStartFile(qint64 entry)
 {
+    m_startedEntry = entry;
     m_pausedForCache = false;
     m_videoWidth = 0;
 }
@@ -358,7 +359,7 @@ void PlayerStateMachine::onFrameShown()
 
 void PlayerStateMachine::onPlaybackRestart()
 {
-    if (m_currentEntry < 0 || !m_loading)
+    if (!titleStarted() || !m_loading)
         return;
     m_loading = false;
     updatePlaying(); // before buffering: readiness of a title without video rests on it

@@ -110,7 +110,10 @@ private:
     void onRenderTargetChanged(const RenderTargetChanged &target);
     void onLoadReply(const LoadReply &reply);
     void onEndFile(const EndFile &end);
-    void onStartFile();
+    void onStartFile(qint64 entry);
+    // The current load has been answered and libmpv has begun it: only from then on do sizes, frames,
+    // stalls and ends speak of this title rather than of the one before it.
+    bool titleStarted() const { return m_currentEntry >= 0 && m_startedEntry == m_currentEntry; }
     void onPlaybackRestart();
     void onFrameShown();
 
@@ -157,6 +160,7 @@ private:
     bool m_loading = false;     // from a start until libmpv's first playback-restart of that file
     qint64 m_currentEntry = -1; // playlist entry of the current start; -1 until its load is answered
     bool m_endHandled = false;
+    qint64 m_startedEntry = -1; // playlist entry of the last title libmpv began
     qint64 m_videoWidth = 0;
     bool m_playingNow = false;
     bool m_bufferingNow = false;

@@ -75,7 +75,13 @@ struct Rig
         else if (verb == QLatin1String("accepted")) { // libmpv took the last load and started it
             machine.handle(Machine::LoadReply{lastLoad, QString(), ++entries});
             machine.handle(Machine::StartFile{entries});
-        } else if (verb == QLatin1String("refused"))
+        } else if (verb == QLatin1String("taken")) // libmpv took the last load; its start is still to come
+            machine.handle(Machine::LoadReply{lastLoad, QString(), ++entries});
+        else if (verb == QLatin1String("started"))
+            machine.handle(Machine::StartFile{entries});
+        else if (verb == QLatin1String("old-size")) // the previous title's video size, reported late
+            machine.handle(Machine::VideoWidth{320});
+        else if (verb == QLatin1String("refused"))
             machine.handle(Machine::LoadReply{lastLoad, QStringLiteral("loading failed"), -1});
         else if (verb == QLatin1String("stale-refusal"))
             machine.handle(Machine::LoadReply{lastLoad - 1, QStringLiteral("loading failed"), -1});
@@ -224,6 +230,12 @@ private slots:
         // a channel that never sends anything.
         QTest::newRow("late frame of the previous channel")
             << QStringList{"open live", "accepted", "plays", "open live", "accepted", "late-frame", "fire watchdog"}
+            << QStringList{B, P, R, B, NP, QStringLiteral("error:BUFFER_TIMEOUT#1/3")} << 2;
+        // On a busy machine the previous channel's size and last frame can arrive after libmpv took the
+        // new load and before that load starts.
+        QTest::newRow("late size and frame before the next start")
+            << QStringList{"open live", "accepted", "plays", "open live", "taken", "old-size", "late-frame", "started",
+                           "fire watchdog"}
             << QStringList{B, P, R, B, NP, QStringLiteral("error:BUFFER_TIMEOUT#1/3")} << 2;
         QTest::newRow("stop during the reopen wait")
             << QStringList{"open live", "accepted", "fire watchdog", "stop"}
