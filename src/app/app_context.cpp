@@ -3,12 +3,16 @@
 #include "catchup_screen.h"
 #include "discover_section.h"
 #include "home_shell_model.h"
+#include "kids_home_screen.h"
 #include "live_tv_section.h"
 #include "movies_screen.h"
 #include "radio_screen.h"
 #include "maintenance/throughput_meter.h"
 #include "settings_section.h"
 
+#include "log/console.h"
+
+#include <QPointer>
 #include <QStandardPaths>
 
 AppContext::AppContext(QString folder, std::unique_ptr<AppStorage> store)
@@ -51,6 +55,18 @@ void AppContext::registerScreens()
         };
         registerDiscoverSections(*shell, DiscoverServices{xtream, watchHistory, following, followingNewEpisodes,
                                                           startupLog, navigator, clock, std::move(opener)});
+        QPointer<HomeShellModel> home(shell.get());
+        registerKidsHomeSection(
+            *shell, KidsServices{xtream, parental, watchHistory, clock},
+            KidsOpener{[](const VodStream &movie, const QString &) {
+                           consoleLine(QStringLiteral("[OPEN] movie ") + QString::number(movie.stream_id));
+                       },
+                       [](const WatchHistoryItem &item) { consoleLine(QStringLiteral("[OPEN] player ") + item.id); },
+                       [home] {
+                           if (home)
+                               home->selectSection(HomeShellModel::LiveTv);
+                       },
+                       [this](std::unique_ptr<ScreenModel> page) { navigator.push(std::move(page)); }});
         return shell;
     });
 }
