@@ -2,6 +2,7 @@
 
 #include "home_shell_model.h"
 #include "live_tv_section.h"
+#include "series_screen.h"
 
 #include <QStandardPaths>
 
@@ -14,8 +15,11 @@ AppContext::AppContext(QString folder, std::unique_ptr<AppStorage> store)
 
 void AppContext::registerScreens()
 {
+    const SeriesServices series{xtream, following, watchHistory, parental, pinDialogs, liveTvController,
+                                appWindow, playerContext, hostChannels, navigator, clock, &backgroundPlayback};
+    seriesLauncher = std::make_unique<SeriesLauncher>(series);
     registerAuthScreens(navigator, AuthServices{storageService, secureStorage, latency, network, startupLog, portal, xtream, errorHandlers});
-    navigator.registerScreen(QStringLiteral("home"), [this] {
+    navigator.registerScreen(QStringLiteral("home"), [this, series] {
         auto shell = std::make_unique<HomeShellModel>(parental, storageService, pinDialogs, liveTvController, updates,
                                                       processLauncher, clock);
         QObject::connect(&backgroundPlayback, &BackgroundPlaybackController::paused, shell.get(),
@@ -23,6 +27,7 @@ void AppContext::registerScreens()
         registerLiveTvSection(*shell, LiveTvServices{xtream, storageService, favorites, parental, pinDialogs,
                                                      liveTvController, appWindow, playerContext, hostChannels,
                                                      deviceInfo, clock, &backgroundPlayback});
+        registerSeriesSection(*shell, series);
         return shell;
     });
 }

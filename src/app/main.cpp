@@ -19,6 +19,7 @@ Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_LiveTvPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_SeriesPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_AppPlugin)
 
