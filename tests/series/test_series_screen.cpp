@@ -22,6 +22,7 @@ import QtQuick.Window
 import Velkaran.Ui
 
 Window {
+    id: win
     required property ScreenNavigator navigator
     width: 1280
     height: 720
@@ -29,12 +30,19 @@ Window {
     Item {
         anchors.fill: parent
         focus: true
-        Keys.onPressed: (event) => { if (event.key === Qt.Key_Escape) { navigator.back(); event.accepted = true } }
+        Keys.onPressed: (event) => { if (event.key === Qt.Key_Escape) { win.navigator.back(); event.accepted = true } }
         DirectionalFocusNavigator { fallbackScope: stack.currentItem }
-        NavigatorView { id: stack; anchors.fill: parent; navigator: parent.parent.navigator; focus: true }
+        NavigatorView { id: stack; objectName: "stack"; anchors.fill: parent; navigator: win.navigator; focus: true }
     }
 }
 )QML";
+
+// True once the navigator view has finished its transition.
+bool settled(const UiHarness &ui)
+{
+    QQuickItem *stack = findItem(ui.window()->contentItem(), QStringLiteral("stack"));
+    return stack && !stack->property("busy").toBool();
+}
 
 void press(QWindow *w, Qt::Key key)
 {
@@ -123,6 +131,7 @@ private slots:
         QCOMPARE(player->label(), QStringLiteral("T1 E2"));
         // Its history item is at 40 %: the resume question.
         QTRY_VERIFY_WITH_TIMEOUT(player->resumeVisible(), 10000);
+        QTRY_VERIFY(settled(ui));
         QTRY_COMPARE(ui.focusedName(), QStringLiteral("resumeContinue"));
         ui.screenshot(QStringLiteral("episode_resume"));
         press(w, Qt::Key_Left);
@@ -165,6 +174,7 @@ private slots:
         QTRY_COMPARE(f.navigator.current(), details);
         QCOMPARE(details->selectedSeason(), 2);
         QTRY_VERIFY(findItem(ui.window()->contentItem(), QStringLiteral("episode_row_0")));
+        QTRY_VERIFY(settled(ui));
         ui.screenshot(QStringLiteral("series_details"));
 
         // Without episodes: the text instead of the tabs; an unknown id plays nothing.
@@ -177,6 +187,7 @@ private slots:
         QVERIFY(!none->hasEpisodes());
         QVERIFY(!none->startPending());
         QTRY_VERIFY(findItem(ui.window()->contentItem(), QStringLiteral("noEpisodesText")));
+        QTRY_VERIFY(settled(ui));
         ui.screenshot(QStringLiteral("series_details_empty"));
         QCOMPARE(f.navigator.current(), none);
     }

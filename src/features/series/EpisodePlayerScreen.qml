@@ -303,6 +303,8 @@ FocusScope {
             RaisedButton {
                 id: countdownButton
                 objectName: "countdownButton"
+                width: countdownMetrics.advanceWidth + 64
+                TextMetrics { id: countdownMetrics; font: countdownButton.font; text: countdownButton.text }
                 anchors.horizontalCenter: parent.horizontalCenter
                 fill: Theme.errorRed
                 text: "▶  " + root.model.countdownText
@@ -424,7 +426,10 @@ FocusScope {
                     anchors.right: parent.right
                     spacing: 12
                     RaisedButton {
+                        id: startButton
                         objectName: "resumeFromStart"
+                        width: startMetrics.advanceWidth + 48
+                        TextMetrics { id: startMetrics; font: startButton.font; text: startButton.text }
                         fill: Theme.neutralButton
                         text: "Do início"
                         onClicked: root.model.resumeFromStart()
@@ -432,6 +437,8 @@ FocusScope {
                     RaisedButton {
                         id: continueButton
                         objectName: "resumeContinue"
+                        width: continueMetrics.advanceWidth + 48
+                        TextMetrics { id: continueMetrics; font: continueButton.font; text: continueButton.text }
                         text: root.model.resumeContinueText
                         onClicked: root.model.resumeContinue()
                     }

@@ -14,6 +14,9 @@ TvCard {
 
     objectName: "series_tile_" + index
     enlargeOnFocus: true
+    // Sized by the grid cell; the content follows the tile.
+    implicitWidth: 0
+    implicitHeight: 0
     borderRadius: 10
     onTap: tile.activated(tile.index)
 
