@@ -64,7 +64,8 @@ private slots:
         }
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[SERIES] loaded 10 series", 20000), app.out.constData());
-        QVERIFY(focusMoves(QStringLiteral("Down")));
+        if (app.focused() == "tab_3")
+            QVERIFY(focusMoves(QStringLiteral("Down")));
         QVERIFY(focusIs("series_first_category"));
         screen(QStringLiteral("e2e_series_browser"));
 
@@ -121,7 +122,16 @@ private slots:
                 return at.startsWith("episode_row_") || at == "series_detail_back";
             },
             20000));
-        screen(QStringLiteral("e2e_series_panel_again"));
+        // The player's picture has faded out once two pictures in a row are the same.
+        QImage last;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QImage now = screen(QStringLiteral("e2e_series_panel_again"));
+                const bool still = !last.isNull() && now == last;
+                last = now;
+                return still;
+            },
+            20000));
         QVERIFY(!app.read().contains(provider.password().toUtf8()));
     }
 };

@@ -117,7 +117,8 @@ FocusScope {
                             height: Math.max(40, root.unit * 6.5)
                             borderRadius: 8
                             isSelected: selected
-                            autofocus: index === 0 && root.browser.selectedEntry === 0
+                            // Only while the section holds the focus: the bar keeps it when the section opens.
+                            autofocus: index === 0 && root.browser.selectedEntry === 0 && root.activeFocus
                             onTap: root.browser.entryActivated(index)
                             onActiveFocusChanged: if (activeFocus) {
                                 if (y < entryFlick.contentY) entryFlick.contentY = y
