@@ -3,6 +3,7 @@
 #include "guarded_application.h"
 #include "log/error_handlers.h"
 #include "log/log_file_receiver.h"
+#include "platform/allocator_policy.h"
 #include "startup_sequence.h"
 
 #include <QFont>
@@ -23,11 +24,21 @@ Q_IMPORT_QML_PLUGIN(Velkaran_Features_SeriesPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_AppPlugin)
 
+namespace {
+constexpr int kAtlasSide = 512;
+}
+
 
 int main(int argc, char *argv[])
 {
+    applyAllocatorPolicy();
     // The video surface renders libmpv through OpenGL, so Qt Quick uses it on every platform.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // Small pictures share one texture atlas, allocated whole at its full size on first use. Ours are
+    // a few icons; the default atlas costs 16 MiB where OpenGL is rendered in software.
+    for (const char *side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
+        if (!qEnvironmentVariableIsSet(side))
+            qputenv(side, QByteArray::number(kAtlasSide));
 
     GuardedApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velkaran"));

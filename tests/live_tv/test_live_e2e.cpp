@@ -106,7 +106,11 @@ private slots:
         QVERIFY(key(QStringLiteral("Right")));
         QVERIFY2(app.waitFor("_openStripNavigation", 5000), app.out.constData());
         screen(QStringLiteral("e2e_live_strip"));
-        QVERIFY(key(QStringLiteral("Escape")));
+        // The strip closes by itself when left idle; on a slow machine it may already have, and then
+        // Escape would leave full screen instead.
+        const QByteArray &stripLog = app.read();
+        if (stripLog.indexOf("_closeStripNavigation", stripLog.lastIndexOf("_openStripNavigation")) < 0)
+            QVERIFY(key(QStringLiteral("Escape")));
         QVERIFY2(app.waitFor("_closeStripNavigation", 5000), app.out.constData());
 
         // The mini player: the picture-in-picture button of the full-screen top bar.

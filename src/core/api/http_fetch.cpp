@@ -9,6 +9,9 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+namespace {
+constexpr qint64 kReadAhead = 1024 * 1024;
+}
 
 namespace HttpFetch {
 
@@ -82,6 +85,23 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
             }
         });
     }
+    // The body is taken from the reply as it arrives, into one buffer sized from the declared length:
+    // the reply's own buffer never holds the whole body and no second copy is made at the end.
+    auto collected = std::make_shared<QByteArray>();
+    // Reading stops while this much waits for us, so a fast sender does not pile the body up in the
+    // reply before it reaches its one buffer.
+    raw->setReadBufferSize(kReadAhead);
+    if (!options.sink) {
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, collected, padding = options.bodyPadding, maxBytes] {
+            if (collected->isEmpty()) {
+                bool known = false;
+                const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+                if (known && length > 0 && length <= maxBytes)
+                    collected->reserve(length + padding);
+            }
+            collected->append(raw->readAll());
+        });
+    }
     if (options.receiveLimit.count() > 0) {
         // Counted from the moment the request is out and again from every piece of the answer:
         // connecting has no limit of its own here (Qt's transfer time-out would count it too).
@@ -131,7 +151,10 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
     const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     result.declaredLength = known ? length : -1;
     if (!options.sink) {
-        result.body = raw->readAll();
+        collected->append(raw->readAll());
+        if (collected->capacity() - collected->size() < options.bodyPadding)
+            collected->reserve(collected->size() + options.bodyPadding);
+        result.body = std::move(*collected);
     } else if (const QByteArray rest = raw->readAll(); !rest.isEmpty() && !options.sink(rest)) {
         result.answered = result.ok = false;
         result.error = QStringLiteral("answer not stored");

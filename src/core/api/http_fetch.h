@@ -29,6 +29,9 @@ struct Options
     // request (a failure). Only pieces of a final answer arrive, never those of a redirect.
     std::function<bool(const QByteArray &)> sink;
     std::function<void(qint64 received, qint64 total)> progress;
+    // Spare bytes kept after Result::body (a parser that reads past the end needs them; the body
+    // then needs no padded copy).
+    qint64 bodyPadding = 0;
 };
 
 struct Result

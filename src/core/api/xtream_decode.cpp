@@ -29,7 +29,11 @@ const char *implementation()
 
 namespace {
 
-// Each thread keeps its parser (and its buffers) between bodies.
+// Each thread keeps its parser (and its buffers) between small bodies. A parser's buffers grow to
+// the largest document it has seen, so a big body gets a parser of its own that goes with it.
+constexpr size_t kKeptParserBytes = 1024 * 1024;
+static_assert(XtreamDecode::kBodyPadding >= qint64(simdjson::SIMDJSON_PADDING));
+
 od::parser &threadParser()
 {
     thread_local od::parser parser;
@@ -56,10 +60,14 @@ struct Input
         if (!simdjson::validate_utf8(body.constData(), size_t(body.size()))) {
             const QByteArray clean = QString::fromUtf8(body).toUtf8();
             owned = simdjson::padded_string(clean.constData(), size_t(clean.size()));
+            view = owned;
+        } else if (body.capacity() - body.size() >= qsizetype(simdjson::SIMDJSON_PADDING)) {
+            // The body already has the padding the parser reads past its end: no copy.
+            view = simdjson::padded_string_view(body.constData(), size_t(body.size()), size_t(body.capacity()));
         } else {
             owned = simdjson::padded_string(body.constData(), size_t(body.size()));
+            view = owned;
         }
-        view = owned;
     }
 };
 
@@ -343,11 +351,24 @@ void sortDescending(QList<Record> &list, Key key)
     if (sorted)
         return;
     std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    QList<Record> out;
-    out.reserve(list.size());
-    for (const auto &entry : order)
-        out.append(std::move(list[entry.second]));
-    list = std::move(out);
+    // The records move into their places in the list itself (cycle by cycle), so a second list of
+    // records is never needed beside the first.
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start].second < 0)
+            continue;
+        size_t at = start;
+        Record held = std::move(list[qsizetype(start)]);
+        while (true) {
+            const qsizetype from = order[at].second;
+            order[at].second = -1;
+            if (size_t(from) == start) {
+                list[qsizetype(at)] = std::move(held);
+                break;
+            }
+            list[qsizetype(at)] = std::move(list[from]);
+            at = size_t(from);
+        }
+    }
 }
 
 template<typename Record>
@@ -445,7 +466,10 @@ auto withDocument(const QByteArray &body, Fn fn) -> std::optional<decltype(fn(st
 {
     try {
         Input input(body);
-        od::document doc = must(threadParser().iterate(input.view));
+        std::optional<od::parser> own;
+        if (size_t(body.size()) > kKeptParserBytes)
+            own.emplace();
+        od::document doc = must((own ? *own : threadParser()).iterate(input.view));
         auto result = fn(doc);
         requireEnd(doc);
         return result;
@@ -456,8 +480,141 @@ auto withDocument(const QByteArray &body, Fn fn) -> std::optional<decltype(fn(st
 
 } // namespace
 
+namespace {
+
+// Where the elements of a top-level array lie, found without parsing them: a big list is then decoded
+// a window of elements at a time, so the parser's buffers stay the size of a window instead of growing
+// to several times the body, and a body held in pieces can let each piece go once it is decoded. Only
+// the array's own brackets and commas are checked here; the parser checks every element.
+class ArraySlicer
+{
+public:
+    // The bytes of the body in order; at is the offset of data in the whole body.
+    void feed(const char *data, qsizetype size, qint64 at)
+    {
+        for (qsizetype i = 0; i < size && !m_failed; ++i) {
+            const char c = data[i];
+            if (m_inString) {
+                if (m_escaped)
+                    m_escaped = false;
+                else if (c == '\\')
+                    m_escaped = true;
+                else if (c == '"')
+                    m_inString = false;
+                continue;
+            }
+            const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+            if (m_phase != Inside) {
+                if (space)
+                    continue;
+                if (m_phase == Before && c == '[') {
+                    m_phase = Inside;
+                    m_begin = at + i + 1;
+                } else {
+                    m_failed = true;
+                }
+                continue;
+            }
+            if (space)
+                continue;
+            if (c == '"') {
+                m_inString = true;
+            } else if (c == '[' || c == '{') {
+                ++m_depth;
+            } else if (c == ']' || c == '}') {
+                if (m_depth == 0) {
+                    // The closing bracket: a last element, unless the array is empty.
+                    if (c != ']' || (!m_content && !m_elements.empty()))
+                        m_failed = true;
+                    else if (m_content)
+                        m_elements.emplace_back(m_begin, at + i);
+                    m_phase = After;
+                    continue;
+                }
+                --m_depth;
+            } else if (c == ',' && m_depth == 0) {
+                if (!m_content)
+                    m_failed = true;
+                m_elements.emplace_back(m_begin, at + i);
+                m_begin = at + i + 1;
+                m_content = false;
+                continue;
+            }
+            m_content = true;
+        }
+    }
+
+    // The elements' [begin, end) offsets; nullopt when the body is not one whole array.
+    std::optional<std::vector<std::pair<qint64, qint64>>> finish()
+    {
+        if (m_failed || m_phase != After || m_inString)
+            return std::nullopt;
+        return std::move(m_elements);
+    }
+
+private:
+    enum Phase { Before, Inside, After };
+    Phase m_phase = Before;
+    bool m_inString = false;
+    bool m_escaped = false;
+    bool m_failed = false;
+    bool m_content = false; // something other than white space since the element began
+    int m_depth = 0;
+    qint64 m_begin = 0;
+    std::vector<std::pair<qint64, qint64>> m_elements;
+};
+
+constexpr qint64 kWindowBytes = 512 * 1024;
+
+// copy(from, to, out) appends the body's bytes [from, to) to out; done(to) says nothing before to is
+// needed any more.
+template<typename Record, typename Copy, typename Done>
+std::optional<QList<Record>> windowedList(const std::vector<std::pair<qint64, qint64>> &elements, Copy copy, Done done)
+{
+    QList<Record> out;
+    // Exactly the room the records need: no growth copies while decoding, no slack kept after.
+    out.reserve(qsizetype(elements.size()));
+    Interner interner;
+    bool wrongShape = false;
+    std::string window;
+    size_t next = 0;
+    try {
+        while (next < elements.size()) {
+            const qint64 from = elements[next].first;
+            size_t last = next;
+            while (last + 1 < elements.size() && elements[last + 1].second - from <= kWindowBytes)
+                ++last;
+            const qint64 to = elements[last].second;
+            window.assign(1, '[');
+            copy(from, to, window);
+            done(to);
+            window.push_back(']');
+            const size_t length = window.size();
+            window.resize(length + simdjson::SIMDJSON_PADDING, ' ');
+            od::document doc = must(threadParser().iterate(simdjson::padded_string_view(window.data(), length, window.size())));
+            for (auto item : must(doc.get_array())) {
+                od::value value = must(std::move(item));
+                if (wrongShape || must(value.type()) != od::json_type::object) {
+                    wrongShape = true;
+                    walk(value, 1);
+                    continue;
+                }
+                out.append(record<Record>(must(value.get_object()), interner));
+            }
+            requireEnd(doc);
+            next = last + 1;
+        }
+    } catch (const simdjson::simdjson_error &) {
+        return std::nullopt;
+    }
+    if (wrongShape)
+        return QList<Record>();
+    sortList(out);
+    return out;
+}
+
 template<typename Record>
-std::optional<QList<Record>> list(const QByteArray &body)
+std::optional<QList<Record>> wholeList(const QByteArray &body)
 {
     return withDocument(body, [](od::document &doc) {
         QList<Record> out;
@@ -467,7 +624,9 @@ std::optional<QList<Record>> list(const QByteArray &body)
         }
         Interner interner;
         bool wrongShape = false;
-        for (auto item : must(doc.get_array())) {
+        od::array items = must(doc.get_array());
+        out.reserve(qsizetype(must(items.count_elements())));
+        for (auto item : items) {
             od::value value = must(std::move(item));
             if (wrongShape || must(value.type()) != od::json_type::object) {
                 wrongShape = true;
@@ -483,12 +642,127 @@ std::optional<QList<Record>> list(const QByteArray &body)
     });
 }
 
+} // namespace
+
+void BodyPieces::append(const QByteArray &data)
+{
+    m_size += data.size();
+    qsizetype used = 0;
+    while (used < data.size()) {
+        if (m_pieces.isEmpty() || m_pieces.last().size() >= m_pieceBytes) {
+            m_pieces.append(QByteArray());
+            m_pieces.last().reserve(m_pieceBytes + 4);
+        }
+        QByteArray &piece = m_pieces.last();
+        const qsizetype take = std::min(data.size() - used, m_pieceBytes - piece.size());
+        piece.append(data.constData() + used, take);
+        used += take;
+        if (piece.size() < m_pieceBytes)
+            continue;
+        // A piece ends where a character starts, so each piece is whole UTF-8 text on its own.
+        qsizetype cut = piece.size();
+        for (int back = 0; back < 3 && cut > 0 && (uchar(piece[cut - 1]) & 0xC0) == 0x80; ++back)
+            --cut;
+        if (cut > 0 && uchar(piece[cut - 1]) >= 0xC0)
+            --cut;
+        if (cut > 0 && cut < piece.size()) {
+            QByteArray rest = piece.mid(cut);
+            piece.truncate(cut);
+            m_pieces.append(rest);
+            m_pieces.last().reserve(m_pieceBytes + 4);
+        }
+    }
+}
+
+bool BodyPieces::isBlank() const
+{
+    for (const QByteArray &piece : m_pieces)
+        for (const char c : piece)
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
+                return false;
+    return true;
+}
+
+template<typename Record>
+std::optional<QList<Record>> list(const QByteArray &body)
+{
+    if (size_t(body.size()) > kKeptParserBytes && simdjson::validate_utf8(body.constData(), size_t(body.size()))) {
+        ArraySlicer slicer;
+        slicer.feed(body.constData(), body.size(), 0);
+        if (const auto elements = slicer.finish())
+            return windowedList<Record>(
+                *elements, [&](qint64 from, qint64 to, std::string &out) { out.append(body.constData() + from, size_t(to - from)); },
+                [](qint64) {});
+    }
+    return wholeList<Record>(body);
+}
+
+template<typename Record>
+std::optional<QList<Record>> list(BodyPieces body)
+{
+    QList<QByteArray> pieces = body.take();
+    qint64 total = 0;
+    bool text = true;
+    for (const QByteArray &piece : pieces) {
+        total += piece.size();
+        text = text && simdjson::validate_utf8(piece.constData(), size_t(piece.size()));
+    }
+    std::optional<std::vector<std::pair<qint64, qint64>>> elements;
+    if (text && total > qint64(kKeptParserBytes)) {
+        ArraySlicer slicer;
+        qint64 at = 0;
+        for (const QByteArray &piece : pieces) {
+            slicer.feed(piece.constData(), piece.size(), at);
+            at += piece.size();
+        }
+        elements = slicer.finish();
+    }
+    if (!elements) {
+        QByteArray all;
+        all.reserve(total + kBodyPadding);
+        for (const QByteArray &piece : std::exchange(pieces, {}))
+            all.append(piece);
+        return list<Record>(all);
+    }
+    // Offsets of the pieces in the body; a piece is let go as soon as no window needs it.
+    std::vector<qint64> starts;
+    qint64 at = 0;
+    for (const QByteArray &piece : pieces) {
+        starts.push_back(at);
+        at += piece.size();
+    }
+    qsizetype first = 0; // the first piece still held
+    auto pieceOf = [&](qint64 offset) {
+        return qsizetype(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+    };
+    return windowedList<Record>(
+        *elements,
+        [&](qint64 from, qint64 to, std::string &out) {
+            for (qsizetype k = pieceOf(from); from < to; ++k) {
+                const qint64 inPiece = from - starts[size_t(k)];
+                const qint64 n = std::min<qint64>(to - from, pieces[k].size() - inPiece);
+                out.append(pieces[k].constData() + inPiece, size_t(n));
+                from += n;
+            }
+        },
+        [&](qint64 to) {
+            for (const qsizetype upTo = pieceOf(to); first < upTo; ++first)
+                pieces[first] = QByteArray();
+        });
+}
+
 template std::optional<QList<LiveCategory>> list<LiveCategory>(const QByteArray &);
 template std::optional<QList<VodCategory>> list<VodCategory>(const QByteArray &);
 template std::optional<QList<SeriesCategory>> list<SeriesCategory>(const QByteArray &);
 template std::optional<QList<LiveChannel>> list<LiveChannel>(const QByteArray &);
 template std::optional<QList<VodStream>> list<VodStream>(const QByteArray &);
 template std::optional<QList<SeriesStream>> list<SeriesStream>(const QByteArray &);
+template std::optional<QList<LiveCategory>> list<LiveCategory>(BodyPieces);
+template std::optional<QList<VodCategory>> list<VodCategory>(BodyPieces);
+template std::optional<QList<SeriesCategory>> list<SeriesCategory>(BodyPieces);
+template std::optional<QList<LiveChannel>> list<LiveChannel>(BodyPieces);
+template std::optional<QList<VodStream>> list<VodStream>(BodyPieces);
+template std::optional<QList<SeriesStream>> list<SeriesStream>(BodyPieces);
 
 bool isValidJson(const QByteArray &body)
 {

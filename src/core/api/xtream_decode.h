@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <optional>
+#include <utility>
 
 // Decoding of player API bodies (simdjson on-demand) into records. Pure functions, safe on any
 // thread. std::nullopt means the body is not valid JSON (the request counts as failed); a valid
@@ -17,13 +18,37 @@ namespace XtreamDecode {
 // The simdjson implementation the decoder runs on this processor ("haswell", "fallback", ...).
 const char *implementation();
 
+// Spare bytes after a body's end that let the decoder read it in place instead of copying it.
+inline constexpr qint64 kBodyPadding = 64;
+
 // Nesting deeper than this is refused as invalid (the decoder never recurses deeper).
 inline constexpr int kMaxDepth = 256;
+
+// A body kept as it arrives, in pieces of about pieceBytes that each end where a UTF-8 character
+// starts, so that a big list can let each piece go as soon as its records exist.
+class BodyPieces
+{
+public:
+    explicit BodyPieces(qsizetype pieceBytes = 1024 * 1024) : m_pieceBytes(pieceBytes) {}
+    void append(const QByteArray &data);
+    qint64 size() const { return m_size; }
+    // Nothing but white space.
+    bool isBlank() const;
+    QList<QByteArray> take() { m_size = 0; return std::exchange(m_pieces, {}); }
+
+private:
+    qsizetype m_pieceBytes;
+    qint64 m_size = 0;
+    QList<QByteArray> m_pieces;
+};
 
 // A JSON array of objects -> records in array order (movies sorted by `added` and series by
 // `last_modified`, largest first). Any other shape at the top or item level: an empty list.
 template<typename Record>
 std::optional<QList<Record>> list(const QByteArray &body);
+// The same from a body in pieces, each piece released once decoded.
+template<typename Record>
+std::optional<QList<Record>> list(BodyPieces body);
 
 // Whether the body is syntactically valid JSON (used for bodies of another shape).
 bool isValidJson(const QByteArray &body);

@@ -51,10 +51,10 @@ struct ListAction<SeriesStream>
 
 // Runs a decoder in place for small bodies and on the thread pool for big ones.
 template<typename Fn>
-auto decodeBody(const HttpFetch::Result &response, qint64 threshold, std::shared_ptr<std::atomic<QThread *>> where,
-                Fn fn) -> QCoro::Task<decltype(fn())>
+auto decodeBody(qint64 size, qint64 threshold, std::shared_ptr<std::atomic<QThread *>> where, Fn fn)
+    -> QCoro::Task<decltype(fn())>
 {
-    if (std::max(response.declaredLength, qint64(response.body.size())) < threshold) {
+    if (size < threshold) {
         where->store(QThread::currentThread());
         co_return fn();
     }
@@ -64,6 +64,11 @@ auto decodeBody(const HttpFetch::Result &response, qint64 threshold, std::shared
     });
     auto value = co_await future;
     co_return value;
+}
+
+qint64 bodySize(const HttpFetch::Result &response)
+{
+    return std::max(response.declaredLength, qint64(response.body.size()));
 }
 
 } // namespace
@@ -100,7 +105,8 @@ bool XtreamService::hasCachedList(const QString &action) const
 }
 
 QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QUrlQuery extra,
-                                                            std::chrono::milliseconds limit)
+                                                            std::chrono::milliseconds limit,
+                                                            std::shared_ptr<XtreamDecode::BodyPieces> pieces)
 {
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
@@ -114,6 +120,13 @@ QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QU
     options.connectLimit = m_limits.connect;
     options.receiveLimit = limit;
     options.maxBodyBytes = m_limits.maxBodyBytes;
+    options.bodyPadding = XtreamDecode::kBodyPadding;
+    if (pieces)
+        options.sink = [pieces](const QByteArray &data) {
+            pieces->append(data);
+            return true;
+        };
+    options.bodyPadding = XtreamDecode::kBodyPadding;
     QPointer<QNetworkAccessManager> network = m_network;
     auto fetch = HttpFetch::get(network, url, options);
     HttpFetch::Result response = co_await std::move(fetch);
@@ -135,15 +148,17 @@ QCoro::Task<QList<Record>> XtreamService::fetchWithCache(QString action)
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("action"), action);
     QPointer<XtreamService> self(this);
-    auto answer = request(line, query, m_limits.list);
+    // A list is kept in pieces as it arrives, and each piece goes as soon as its records exist.
+    auto pieces = std::make_shared<XtreamDecode::BodyPieces>();
+    auto answer = request(line, query, m_limits.list, pieces);
     HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok)
         co_return {};
 
     std::optional<QList<Record>> decoded;
-    if (response.json && !response.body.trimmed().isEmpty()) {
-        auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
-                                   [body = response.body] { return XtreamDecode::list<Record>(body); });
+    if (response.json && !pieces->isBlank()) {
+        auto decoding = decodeBody(pieces->size(), m_limits.offThreadDecodeBytes, m_decodeThread,
+                                   [pieces] { return XtreamDecode::list<Record>(std::move(*pieces)); });
         decoded = co_await std::move(decoding);
         if (!self || !decoded)
             co_return {}; // not JSON after all: a failed request, not cached
@@ -194,7 +209,7 @@ QCoro::Task<SeriesDetail> XtreamService::getSeriesDetail(qint64 seriesId)
     HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return SeriesDetail::empty();
-    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+    auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::seriesDetail(body); });
     const auto detail = co_await std::move(decoding);
     co_return detail.value_or(SeriesDetail::empty());
@@ -210,7 +225,7 @@ QCoro::Task<std::optional<VodInfo>> XtreamService::getVodInfo(qint64 vodId)
     HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return std::nullopt;
-    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+    auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::vodInfo(body); });
     co_return co_await std::move(decoding);
 }
@@ -225,7 +240,7 @@ QCoro::Task<std::optional<AccountInfo>> XtreamService::getAccountInfo()
     HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return std::nullopt;
-    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+    auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::account(body); });
     const auto account = co_await std::move(decoding);
     if (!account.userInfoObject)
@@ -249,7 +264,7 @@ QCoro::Task<CredentialsCheck> XtreamService::validateCredentials()
     HttpFetch::Result response = co_await std::move(answer);
     if (!self || !response.ok || !response.json)
         co_return CredentialsCheck::networkError;
-    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+    auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::account(body); });
     const auto account = co_await std::move(decoding);
     if (!account.userInfoObject)
@@ -271,7 +286,7 @@ QCoro::Task<QList<EpgEntry>> XtreamService::epgRequest(XtreamCredentials line, Q
     if (!self || !response.ok || !response.json)
         co_return {};
     const QDateTime now = m_clock.now();
-    auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+    auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body, now] { return XtreamDecode::epg(body, now); });
     const auto epg = co_await std::move(decoding);
     if (!self || !epg.valid || !epg.isObject || epg.failed)
@@ -306,7 +321,7 @@ QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId)
         if (!self || !response.ok || !response.json)
             co_return {};
         const QDateTime now = m_clock.now();
-        auto decoding = decodeBody(response, m_limits.offThreadDecodeBytes, m_decodeThread,
+        auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
                                    [body = response.body, now] { return XtreamDecode::epg(body, now); });
         const auto epg = co_await std::move(decoding);
         if (!self || !epg.valid || epg.failed)

@@ -24,6 +24,9 @@ class QThread;
 namespace HttpFetch {
 struct Result;
 }
+namespace XtreamDecode {
+class BodyPieces;
+}
 class StorageService;
 
 // The only client of the provider's Xtream Codes player API ("/player_api.php").
@@ -111,7 +114,8 @@ private:
 
     template<typename Record>
     QCoro::Task<QList<Record>> fetchWithCache(QString action);
-    QCoro::Task<HttpFetch::Result> request(XtreamCredentials line, QUrlQuery extra, std::chrono::milliseconds limit);
+    QCoro::Task<HttpFetch::Result> request(XtreamCredentials line, QUrlQuery extra, std::chrono::milliseconds limit,
+                                           std::shared_ptr<XtreamDecode::BodyPieces> pieces = nullptr);
     QCoro::Task<QList<EpgEntry>> epgRequest(XtreamCredentials line, QString action, qint64 streamId,
                                             int limit, std::chrono::milliseconds timeout, bool *hadListings);
 

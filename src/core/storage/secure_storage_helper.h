@@ -1,8 +1,7 @@
 #pragma once
 
-#include "storage/store_result.h"
+#include "storage/store_cache.h"
 
-#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -14,7 +13,10 @@ class AppStorage;
 class SecureStorageHelper
 {
 public:
-    explicit SecureStorageHelper(AppStorage &storage) : m_storage(storage) {}
+    explicit SecureStorageHelper(AppStorage &storage)
+        : m_storage(storage), m_cache(storage, QStringLiteral("SecureStorageHelper: "))
+    {
+    }
 
     StoreRead safeRead(const QString &key);
     void safeWrite(const QString &key, const QString &value);
@@ -24,12 +26,10 @@ public:
     quint64 generation() const;
 
 private:
-    void followStore();
+    bool forgetUndecryptable(const QString &key);
 
     AppStorage &m_storage;
-    QHash<QString, std::optional<QString>> m_cache;
-    quint64 m_cacheGeneration = 0;
-    StoreFailureLog m_failures{QStringLiteral("SecureStorageHelper: ")};
+    StoreCache m_cache;
 };
 
 // Something a service derived from the store and keeps in memory, valid for one generation of the

@@ -10,74 +10,36 @@ QString quoted(const QString &key)
 }
 } // namespace
 
-void StorageService::followStore()
-{
-    if (m_cacheGeneration == m_storage.generation())
-        return;
-    m_cache.clear();
-    m_cacheGeneration = m_storage.generation();
-}
-
 void StorageService::wipeStore()
 {
     m_wipedOnce = true;
     try {
         m_storage.store().removeAll();
     } catch (const std::exception &error) {
-        m_failures.failed(QStringLiteral("wipe"), error);
+        m_cache.failures().failed(QStringLiteral("wipe"), error);
     }
     m_storage.contentsReset();
-    followStore();
+}
+
+// Undecryptable data means the key changed under the store: everything is lost anyway, so the store
+// is emptied, once per process; a second time is a plain failure.
+bool StorageService::wipeOnceFor(const QString &key)
+{
+    if (m_wipedOnce)
+        return false;
+    consoleLine(QStringLiteral("StorageService: undecryptable ") + quoted(key) + QStringLiteral(" — wiping"));
+    wipeStore();
+    return true;
 }
 
 StoreRead StorageService::_safeRead(const QString &key)
 {
-    followStore();
-    const auto cached = m_cache.constFind(key);
-    if (cached != m_cache.constEnd())
-        return {*cached};
-    try {
-        const std::optional<QString> value = m_storage.store().read(key);
-        m_failures.answered();
-        m_cache.insert(key, value);
-        return {value};
-    } catch (const std::exception &error) {
-        if (looksLikeBadCipher(error) && !m_wipedOnce) {
-            consoleLine(QStringLiteral("StorageService: corrupted ciphertext for ") + quoted(key)
-                        + QStringLiteral(" — wiping"));
-            wipeStore();
-            m_cache.insert(key, std::nullopt);
-            return {std::nullopt};
-        }
-        m_failures.failed(QStringLiteral("read of ") + quoted(key), error);
-        return {std::nullopt, storeFailureOf(error)};
-    }
+    return m_cache.read(key, [this](const QString &k) { return wipeOnceFor(k); });
 }
 
 void StorageService::_safeWrite(const QString &key, const QString &value)
 {
-    followStore();
-    m_cache.insert(key, value);
-    try {
-        m_storage.store().write(key, value);
-        return;
-    } catch (const std::exception &error) {
-        if (!looksLikeBadCipher(error) || m_wipedOnce) {
-            consoleLine(QStringLiteral("StorageService: write of ") + quoted(key) + QStringLiteral(" failed: ")
-                        + QString::fromUtf8(error.what()));
-            return;
-        }
-    }
-    consoleLine(QStringLiteral("StorageService: write of ") + quoted(key)
-                + QStringLiteral(" hit bad cipher — wiping and retrying"));
-    wipeStore();
-    m_cache.insert(key, value);
-    try {
-        m_storage.store().write(key, value);
-    } catch (const std::exception &error) {
-        consoleLine(QStringLiteral("StorageService: write of ") + quoted(key) + QStringLiteral(" failed: ")
-                    + QString::fromUtf8(error.what()));
-    }
+    m_cache.write(key, value, [this](const QString &k) { return wipeOnceFor(k); });
 }
 
 void StorageService::saveCredentials(const QString &server, const QString &username, const QString &password)
@@ -126,16 +88,16 @@ bool StorageService::clear()
         return false;
     }
     m_storage.contentsReset();
-    followStore();
+    m_cache.followStore();
     return true;
 }
 
 void StorageService::clearSignIn()
 {
     m_storage.contentsReset();
-    followStore();
+    m_cache.followStore();
     for (const char *key : {kActivated, kServer, kUsername, kPassword}) {
-        m_cache.insert(QLatin1String(key), std::nullopt);
+        m_cache.remember(QLatin1String(key), std::nullopt);
         try {
             m_storage.store().remove(QLatin1String(key));
         } catch (const std::exception &error) {
@@ -147,10 +109,10 @@ void StorageService::clearSignIn()
 
 StoreFailure StorageService::warmup()
 {
-    followStore();
+    m_cache.followStore();
     StoreFailure first = StoreFailure::none;
     for (const char *key : {kServer, kUsername, kPassword, kActivated}) {
-        if (m_cache.contains(QLatin1String(key)))
+        if (m_cache.holds(QLatin1String(key)))
             continue;
         const StoreFailure failure = _safeRead(QLatin1String(key)).failure;
         if (first == StoreFailure::none)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "storage/store_result.h"
+#include "storage/store_cache.h"
 
-#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -22,7 +21,7 @@ public:
     static constexpr const char *kActivated = "activated";
     static constexpr const char *kSettingPrefix = "setting_";
 
-    explicit StorageService(AppStorage &storage) : m_storage(storage) {}
+    explicit StorageService(AppStorage &storage) : m_storage(storage), m_cache(storage, QStringLiteral("StorageService: ")) {}
 
     void saveCredentials(const QString &server, const QString &username, const QString &password);
     // Exactly the keys "server", "username", "password"; absent values are "".
@@ -48,12 +47,9 @@ private:
     StoreRead _safeRead(const QString &key);
     void _safeWrite(const QString &key, const QString &value);
     void wipeStore();
-    // Drops the cache when the store's contents were reset since it was filled.
-    void followStore();
+    bool wipeOnceFor(const QString &key);
 
     AppStorage &m_storage;
-    QHash<QString, std::optional<QString>> m_cache;
-    quint64 m_cacheGeneration = 0;
+    StoreCache m_cache;
     bool m_wipedOnce = false;
-    StoreFailureLog m_failures{QStringLiteral("StorageService: ")};
 };

@@ -16,6 +16,9 @@ Rectangle {
         anchors.fill: parent
         source: bg.source
         fillMode: Image.PreserveAspectCrop
+        // Decoded at the size it is shown, not at the picture's own (a full-HD picture in a smaller
+        // window would hold twice the pixels it draws).
+        sourceSize: Qt.size(Math.max(1, bg.width), Math.max(1, bg.height))
         asynchronous: false
     }
 

@@ -22,6 +22,9 @@ private slots:
     void liveChannelCoercions();
     void listShapes_data();
     void listShapes();
+    void bigBodiesHaveTheSameShapes_data() { listShapes_data(); }
+    void bigBodiesHaveTheSameShapes();
+    void bigListInPiecesMatchesTheWholeBody();
     void invalidUtf8KeepsTheList();
     void moviesSortedAndExtensionsNormalised();
     void seriesSortedAndNew();
@@ -107,6 +110,66 @@ void TestApiRecords::listShapes()
     } else {
         QVERIFY(list);
         QCOMPARE(list->size(), count);
+    }
+}
+
+namespace {
+// The body as the network hands it over: in uneven pieces.
+XtreamDecode::BodyPieces inPieces(const QByteArray &body, qsizetype pieceBytes, qsizetype readBytes)
+{
+    XtreamDecode::BodyPieces pieces(pieceBytes);
+    for (qsizetype at = 0; at < body.size(); at += readBytes)
+        pieces.append(body.mid(at, readBytes));
+    return pieces;
+}
+} // namespace
+
+// Past the size where a list is decoded a window at a time (and from pieces), every shape gets the
+// same answer as a small body.
+void TestApiRecords::bigBodiesHaveTheSameShapes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, count);
+    const QByteArray big = QByteArray(1100 * 1024, ' ') + body;
+    const auto whole = XtreamDecode::list<LiveCategory>(big);
+    const auto pieces = XtreamDecode::list<LiveCategory>(inPieces(big, 4096, 1000));
+    for (const auto &list : {whole, pieces}) {
+        if (count < 0) {
+            QVERIFY(!list);
+        } else {
+            QVERIFY(list);
+            QCOMPARE(list->size(), count);
+        }
+    }
+}
+
+void TestApiRecords::bigListInPiecesMatchesTheWholeBody()
+{
+    QByteArray body = "[";
+    for (int i = 0; i < 12000; ++i)
+        body += QByteArray(i ? ",\n " : "") + "{\"stream_id\":" + QByteArray::number(i) + ",\"name\":\"Canal \\\"Notícias\\\" ç ã 📺 ["
+                + QByteArray::number(i) + "]{,}\",\"category_id\":\"" + QByteArray::number(i % 7) + "\",\"tv_archive\":" + (i % 2 ? "1" : "0") + "}";
+    body += "]";
+    QVERIFY(body.size() > 1024 * 1024);
+    const auto whole = XtreamDecode::list<LiveChannel>(body);
+    QVERIFY(whole);
+    QCOMPARE(whole->size(), 12000);
+    QCOMPARE(whole->at(11999).name, QStringLiteral("Canal \"Notícias\" ç ã 📺 [11999]{,}"));
+    // Pieces of 4 KiB cut inside strings and characters, handed over 777 bytes at a time.
+    const auto pieces = XtreamDecode::list<LiveChannel>(inPieces(body, 4096, 777));
+    QVERIFY(pieces);
+    QCOMPARE(pieces->size(), whole->size());
+    for (qsizetype i = 0; i < whole->size(); ++i) {
+        QCOMPARE(pieces->at(i).stream_id, whole->at(i).stream_id);
+        QCOMPARE(pieces->at(i).name, whole->at(i).name);
+        QCOMPARE(pieces->at(i).category_id, whole->at(i).category_id);
+        QCOMPARE(pieces->at(i).tv_archive, whole->at(i).tv_archive);
+    }
+    // A blank element or a missing bracket anywhere in a big body fails it as a whole.
+    for (const QByteArray &broken : {QByteArray(body).replace(",\n {\"stream_id\":600,", ",,{\"stream_id\":600,"),
+                                     body.left(body.size() - 1), QByteArray(body).insert(body.size() - 1, ",")}) {
+        QVERIFY(!XtreamDecode::list<LiveChannel>(broken));
+        QVERIFY(!XtreamDecode::list<LiveChannel>(inPieces(broken, 4096, 777)));
     }
 }
 

@@ -222,6 +222,7 @@ void TestXtreamService::bigBodyDecodedOffThread_data()
     QTest::addColumn<bool>("offThread");
     QTest::newRow("small body, in place") << 3 << false;
     QTest::newRow("big body, on a worker") << 3000 << true;
+    QTest::newRow("body past a megabyte, a window at a time from its pieces") << 30000 << true;
 }
 
 void TestXtreamService::bigBodyDecodedOffThread()
