@@ -243,17 +243,6 @@ private slots:
         QCOMPARE(screen->positionSeconds(), 0);
     }
 
-    void seekSteps()
-    {
-        QCOMPARE(EpisodePlayerScreen::seekStepSeconds(1), 10);
-        QCOMPARE(EpisodePlayerScreen::seekStepSeconds(7), 10);
-        QCOMPARE(EpisodePlayerScreen::seekStepSeconds(8), 30);
-        QCOMPARE(EpisodePlayerScreen::seekStepSeconds(23), 30);
-        QCOMPARE(EpisodePlayerScreen::seekStepSeconds(24), 120);
-        QCOMPARE(EpisodePlayerScreen::timeText(307), QStringLiteral("05:07"));
-        QCOMPARE(EpisodePlayerScreen::timeText(3907), QStringLiteral("1:05:07"));
-    }
-
     // The overlay lists the playing season by number; choosing the playing episode only closes it,
     // another one replaces the player.
     void overlayChoice()

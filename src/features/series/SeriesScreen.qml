@@ -18,7 +18,7 @@ FocusScope {
 
     Connections {
         target: root.browser
-        function onSearchCleared() { searchBox.clear() }
+        function onSearchCleared() { searchBox.text = "" }
     }
     // Closing the panel gives the focus back to the tile that opened it.
     property int openedTile: -1
@@ -196,6 +196,7 @@ FocusScope {
                     height: parent.height
                     hint: root.browser.searchHint
                     onEdited: (text) => root.browser.searchEdited(text)
+                    onCleared: root.browser.searchEdited("")
                 }
                 TvCard {
                     id: sortButton

@@ -1,6 +1,7 @@
 #include "episode_player_screen.h"
 
 #include "key_map.h"
+#include "playback_steps.h"
 #include "log/console.h"
 #include "log/mask.h"
 #include "platform/keep_awake.h"
@@ -295,10 +296,8 @@ bool EpisodePlayerScreen::key(int key, bool release, bool autoRepeat, bool focus
     m_focusOnScreen = focusOnScreen;
     const KeyMap::Action action = KeyMap::action(key);
     if (release) {
-        if (action == KeyMap::Action::Left || action == KeyMap::Action::Right) {
-            m_seekDirection = 0;
-            m_seekCount = 0;
-        }
+        if (action == KeyMap::Action::Left || action == KeyMap::Action::Right)
+            m_seek.reset();
         return false;
     }
     if (m_controlsVisible && !focusOnScreen) {
@@ -346,22 +345,11 @@ void EpisodePlayerScreen::togglePlay()
     restartHide();
 }
 
-qint64 EpisodePlayerScreen::seekStepSeconds(int count)
-{
-    return count <= 7 ? 10 : count <= 23 ? 30 : 120;
-}
-
 void EpisodePlayerScreen::seekBy(int direction)
 {
-    if (direction != m_seekDirection) {
-        m_seekCount = 0;
-        m_seekDirection = direction;
-    }
-    ++m_seekCount;
-    qint64 target = std::max<qint64>(0, m_position + direction * seekStepSeconds(m_seekCount));
-    if (m_duration > 0)
-        target = std::min(target, m_duration);
-    seekTo(target);
+    const qint64 stepMs = m_seek.nextStepMs(direction);
+    const qint64 targetMs = PlaybackSteps::clampTarget(m_position * 1000 + direction * stepMs, m_duration * 1000);
+    seekTo(targetMs / 1000);
     setControls(true);
     restartHide();
 }
@@ -556,11 +544,3 @@ void EpisodePlayerScreen::replaceWith(int index)
     navigator()->replace(std::make_unique<EpisodePlayerScreen>(m_s, m_args.forIndex(index)));
 }
 
-QString EpisodePlayerScreen::timeText(qint64 seconds)
-{
-    const qint64 s = std::max<qint64>(0, seconds);
-    const qint64 h = s / 3600;
-    const QString mm = QStringLiteral("%1").arg((s % 3600) / 60, 2, 10, QLatin1Char('0'));
-    const QString ss = QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
-    return h > 0 ? QString::number(h) + QLatin1Char(':') + mm + QLatin1Char(':') + ss : mm + QLatin1Char(':') + ss;
-}

@@ -2,6 +2,7 @@
 
 #include "data/watch_history_service.h"
 #include "live/pip_channel.h"
+#include "playback_steps.h"
 #include "screen_navigator.h"
 #include "series_episodes.h"
 #include "series_services.h"
@@ -70,8 +71,8 @@ public:
     bool controlsVisible() const { return m_controlsVisible; }
     qint64 positionSeconds() const { return m_position; }
     qint64 durationSeconds() const { return m_duration; }
-    QString positionText() const { return timeText(m_position); }
-    QString durationText() const { return timeText(m_duration); }
+    QString positionText() const { return PlaybackSteps::timeText(m_position); }
+    QString durationText() const { return PlaybackSteps::timeText(m_duration); }
     double fraction() const;
     bool hasNext() const;
     bool ended() const { return m_ended; }
@@ -91,11 +92,6 @@ public:
     QString resumeContinueText() const;
     bool pictureInPicture() const { return m_pip; }
     bool countdownRunning() const { return m_nextTimer.isActive(); }
-
-    // mm:ss under an hour, h:mm:ss from an hour on.
-    static QString timeText(qint64 seconds);
-    // The step of the n-th consecutive seek press in one direction.
-    static qint64 seekStepSeconds(int count);
 
     // Keys reach the screen's focus point; true when the screen used the key.
     Q_INVOKABLE bool key(int key, bool release, bool autoRepeat, bool focusOnScreen);
@@ -185,7 +181,6 @@ private:
     qint64 m_position = 0;
     qint64 m_duration = 0;
     int m_countdown = EpisodePlayerTimings::kCountdownStart;
-    int m_seekDirection = 0;
-    int m_seekCount = 0;
+    PlaybackSteps::Acceleration m_seek;
     std::optional<WatchHistoryItem> m_resume;
 };
