@@ -74,6 +74,11 @@ private slots:
         f.navigator.push(std::unique_ptr<ScreenModel>(section), 0);
         QQuickWindow *w = ui.window();
         QTRY_VERIFY_WITH_TIMEOUT(!section->browser()->loading(), 10000);
+        // The shell moves the focus into the section through the view's entry item.
+        QQuickItem *view = findItem(w->contentItem(), QStringLiteral("seriesScreen"));
+        QVERIFY(view);
+        QTRY_VERIFY(view->property("entryFocusItem").value<QQuickItem *>());
+        view->property("entryFocusItem").value<QQuickItem *>()->forceActiveFocus();
         QTRY_COMPARE(ui.focusedName(), QStringLiteral("series_first_category"));
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("series_tile_4")));
         ui.screenshot(QStringLiteral("series_browser"));

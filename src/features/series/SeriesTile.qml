@@ -20,6 +20,9 @@ PosterTile {
     placeholderIcon: "video_library"
     titleSize: Math.max(11, width * 0.085)
     onTap: tile.activated(tile.index)
+    // Sized by the grid cell; the content follows the tile.
+    implicitWidth: 0
+    implicitHeight: 0
 
     Rectangle {
         objectName: "bookmark"
