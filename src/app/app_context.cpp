@@ -9,6 +9,7 @@
 #include "radio_screen.h"
 #include "maintenance/throughput_meter.h"
 #include "settings_section.h"
+#include "series_screen.h"
 
 #include "log/console.h"
 
@@ -24,8 +25,11 @@ AppContext::AppContext(QString folder, std::unique_ptr<AppStorage> store)
 
 void AppContext::registerScreens()
 {
+    const SeriesServices series{xtream, following, watchHistory, parental, pinDialogs, liveTvController,
+                                appWindow, playerContext, hostChannels, navigator, clock, &backgroundPlayback};
+    seriesLauncher = std::make_unique<SeriesLauncher>(series);
     registerAuthScreens(navigator, AuthServices{storageService, secureStorage, latency, network, startupLog, portal, xtream, errorHandlers});
-    navigator.registerScreen(QStringLiteral("home"), [this] {
+    navigator.registerScreen(QStringLiteral("home"), [this, series] {
         auto shell = std::make_unique<HomeShellModel>(parental, storageService, pinDialogs, liveTvController, updates,
                                                       processLauncher, clock);
         QObject::connect(&backgroundPlayback, &BackgroundPlaybackController::paused, shell.get(),
@@ -67,6 +71,7 @@ void AppContext::registerScreens()
                                home->selectSection(HomeShellModel::LiveTv);
                        },
                        [this](std::unique_ptr<ScreenModel> page) { navigator.push(std::move(page)); }});
+        registerSeriesSection(*shell, series);
         return shell;
     });
 }

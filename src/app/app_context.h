@@ -36,6 +36,7 @@
 #include "platform/process_launcher.h"
 #include "mini_player_frame_model.h"
 #include "screen_navigator.h"
+#include "series_detail_wrapper.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
@@ -105,6 +106,9 @@ public:
     ScreenNavigator navigator;
     MiniPlayerFrameModel miniFrame{appWindow, desktopAudio, [this] { app.back(); }};
     QQmlApplicationEngine engine;
+
+    // Opens a series or one of its episodes from any section.
+    std::unique_ptr<SeriesLauncher> seriesLauncher;
 
     // Registers every screen the navigator can open by name; "home" is where the preloading screen leads.
     void registerScreens();
