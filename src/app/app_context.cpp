@@ -5,6 +5,7 @@
 #include "home_shell_model.h"
 #include "kids_home_screen.h"
 #include "live_tv_section.h"
+#include "movie_detail_screen.h"
 #include "movies_screen.h"
 #include "radio_screen.h"
 #include "maintenance/throughput_meter.h"
@@ -12,6 +13,7 @@
 #include "series_screen.h"
 
 #include "log/console.h"
+#include "player_screen.h"
 
 #include <QPointer>
 #include <QStandardPaths>
@@ -38,11 +40,11 @@ void AppContext::registerScreens()
                                                      liveTvController, appWindow, playerContext, hostChannels,
                                                      deviceInfo, clock, &backgroundPlayback});
         registerCatchupSection(*shell, CatchupServices{xtream, navigator, appWindow, playerContext, clock, &backgroundPlayback});
-        registerMoviesSection(*shell, std::make_shared<const MovieScreens>(
-                                          MovieServices{xtream, parental, pinDialogs, watchHistory, recommendations,
-                                                        liveTvController, appWindow, playerContext, hostChannels,
-                                                        clock, &backgroundPlayback},
-                                          navigator));
+        const auto movies = std::make_shared<const MovieScreens>(
+            MovieServices{xtream, parental, pinDialogs, watchHistory, recommendations, liveTvController, appWindow,
+                          playerContext, hostChannels, clock, &backgroundPlayback},
+            navigator);
+        registerMoviesSection(*shell, movies);
         registerRadioSection(*shell, RadioServices{xtream, favorites, parental, pinDialogs, audioPlayer.factory()});
         registerSettingsSection(*shell, SettingsServices{storageService, xtream, parental, pinDialogs, decoderPrefs,
                                                          vodPlayerPrefs, livePlayerPrefs, compatibilityModePrefs,
@@ -50,9 +52,20 @@ void AppContext::registerScreens()
                                                          clock, QString::fromLatin1(BuildSettings::kAppVersion),
                                                          QString::fromLatin1(BuildSettings::kPrivacyUrl),
                                                          speedTestFiles()});
-        // Movies and series open their own screens once those sections exist; until then the openers
-        // only write a line.
         TitleOpener opener = loggingOpener();
+        opener.openMovie = [this, movies](const VodStream &movie, const QString &address, TitleOpener::Closed closed) {
+            pushThen(movies->detail(movie, address), std::move(closed));
+        };
+        opener.openSeries = [this](const SeriesStream &series, const std::optional<QString> &episodeId,
+                                   TitleOpener::Closed closed) {
+            seriesLauncher->openSeries(series, episodeId);
+            if (closed && navigator.current())
+                QObject::connect(navigator.current(), &QObject::destroyed, &app, [closed = std::move(closed)] { closed(); });
+        };
+        opener.playFullscreen = [this](const QString &address, const QString &title, const QString &subtitle,
+                                       qint64 startSeconds, TitleOpener::Closed closed) {
+            pushThen(playerScreen(address, title, subtitle, startSeconds), std::move(closed));
+        };
         opener.playLive = [this](const LiveChannel &channel, const QString &, TitleOpener::Closed closed) {
             pushLiveChannel(navigator, {xtream, storageService, liveTvController, playerContext, hostChannels, clock},
                             appWindow, channel, std::move(closed));
@@ -62,10 +75,10 @@ void AppContext::registerScreens()
         QPointer<HomeShellModel> home(shell.get());
         registerKidsHomeSection(
             *shell, KidsServices{xtream, parental, watchHistory, clock},
-            KidsOpener{[](const VodStream &movie, const QString &) {
-                           consoleLine(QStringLiteral("[OPEN] movie ") + QString::number(movie.stream_id));
+            KidsOpener{[movies](const VodStream &movie, const QString &address) { movies->openDetail(movie, address); },
+                       [this](const WatchHistoryItem &item) {
+                           pushThen(playerScreen(item.streamUrl, item.title, item.subtitle, item.positionSeconds), {});
                        },
-                       [](const WatchHistoryItem &item) { consoleLine(QStringLiteral("[OPEN] player ") + item.id); },
                        [home] {
                            if (home)
                                home->selectSection(HomeShellModel::LiveTv);
@@ -74,6 +87,22 @@ void AppContext::registerScreens()
         registerSeriesSection(*shell, series);
         return shell;
     });
+}
+
+std::unique_ptr<ScreenModel> AppContext::playerScreen(const QString &address, const QString &title,
+                                                     const QString &subtitle, qint64 startSeconds)
+{
+    return std::make_unique<PlayerScreen>(
+        PlayerScreenServices{playerContext, appWindow, hostChannels, &backgroundPlayback},
+        PlayerScreenArgs{address, title, subtitle, startSeconds > 0 ? std::optional<qint64>(startSeconds) : std::nullopt});
+}
+
+// Screens opened from another section tell it when they are gone, so it can reload what they changed.
+void AppContext::pushThen(std::unique_ptr<ScreenModel> screen, std::function<void()> closed)
+{
+    if (closed)
+        QObject::connect(screen.get(), &QObject::destroyed, &app, [closed = std::move(closed)] { closed(); });
+    navigator.push(std::move(screen));
 }
 
 QString AppContext::defaultDataFolder()

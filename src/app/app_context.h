@@ -45,6 +45,7 @@
 
 #include "build_settings.h"
 
+#include <functional>
 #include <memory>
 
 // The composition root: every service exists once per process, here, and is handed down.
@@ -112,4 +113,8 @@ public:
 
     // Registers every screen the navigator can open by name; "home" is where the preloading screen leads.
     void registerScreens();
+    // The full-screen player for a movie or an episode, from a position in seconds (0: the start).
+    std::unique_ptr<ScreenModel> playerScreen(const QString &address, const QString &title, const QString &subtitle,
+                                              qint64 startSeconds);
+    void pushThen(std::unique_ptr<ScreenModel> screen, std::function<void()> closed);
 };
