@@ -28,7 +28,10 @@ AppContext::AppContext(QString folder, std::unique_ptr<AppStorage> store)
 void AppContext::registerScreens()
 {
     const SeriesServices series{xtream, following, watchHistory, parental, pinDialogs, liveTvController,
-                                appWindow, playerContext, hostChannels, navigator, clock, &backgroundPlayback};
+                                appWindow, playerContext, hostChannels, navigator, clock, &backgroundPlayback, {},
+                                [this](const QString &address, const QString &title, const QString &subtitle) {
+                                    return playerScreen(address, title, subtitle, 0);
+                                }};
     seriesLauncher = std::make_unique<SeriesLauncher>(series);
     registerAuthScreens(navigator, AuthServices{storageService, secureStorage, latency, network, startupLog, portal, xtream, errorHandlers});
     navigator.registerScreen(QStringLiteral("home"), [this, series] {
@@ -53,18 +56,11 @@ void AppContext::registerScreens()
                                                          QString::fromLatin1(BuildSettings::kPrivacyUrl),
                                                          speedTestFiles()});
         TitleOpener opener = loggingOpener();
-        opener.openMovie = [this, movies](const VodStream &movie, const QString &address, TitleOpener::Closed closed) {
-            pushThen(movies->detail(movie, address), std::move(closed));
-        };
         opener.openSeries = [this](const SeriesStream &series, const std::optional<QString> &episodeId,
                                    TitleOpener::Closed closed) {
             seriesLauncher->openSeries(series, episodeId);
             if (closed && navigator.current())
                 QObject::connect(navigator.current(), &QObject::destroyed, &app, [closed = std::move(closed)] { closed(); });
-        };
-        opener.playFullscreen = [this](const QString &address, const QString &title, const QString &subtitle,
-                                       qint64 startSeconds, TitleOpener::Closed closed) {
-            pushThen(playerScreen(address, title, subtitle, startSeconds), std::move(closed));
         };
         opener.playLive = [this](const LiveChannel &channel, const QString &, TitleOpener::Closed closed) {
             pushLiveChannel(navigator, {xtream, storageService, liveTvController, playerContext, hostChannels, clock},
@@ -75,10 +71,10 @@ void AppContext::registerScreens()
         QPointer<HomeShellModel> home(shell.get());
         registerKidsHomeSection(
             *shell, KidsServices{xtream, parental, watchHistory, clock},
-            KidsOpener{[movies](const VodStream &movie, const QString &address) { movies->openDetail(movie, address); },
-                       [this](const WatchHistoryItem &item) {
-                           pushThen(playerScreen(item.streamUrl, item.title, item.subtitle, item.positionSeconds), {});
+            KidsOpener{[](const VodStream &movie, const QString &) {
+                           consoleLine(QStringLiteral("[OPEN] movie ") + QString::number(movie.stream_id));
                        },
+                       [](const WatchHistoryItem &item) { consoleLine(QStringLiteral("[OPEN] player ") + item.id); },
                        [home] {
                            if (home)
                                home->selectSection(HomeShellModel::LiveTv);
@@ -95,14 +91,6 @@ std::unique_ptr<ScreenModel> AppContext::playerScreen(const QString &address, co
     return std::make_unique<PlayerScreen>(
         PlayerScreenServices{playerContext, appWindow, hostChannels, &backgroundPlayback},
         PlayerScreenArgs{address, title, subtitle, startSeconds > 0 ? std::optional<qint64>(startSeconds) : std::nullopt});
-}
-
-// Screens opened from another section tell it when they are gone, so it can reload what they changed.
-void AppContext::pushThen(std::unique_ptr<ScreenModel> screen, std::function<void()> closed)
-{
-    if (closed)
-        QObject::connect(screen.get(), &QObject::destroyed, &app, [closed = std::move(closed)] { closed(); });
-    navigator.push(std::move(screen));
 }
 
 QString AppContext::defaultDataFolder()

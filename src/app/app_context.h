@@ -116,5 +116,4 @@ public:
     // The full-screen player for a movie or an episode, from a position in seconds (0: the start).
     std::unique_ptr<ScreenModel> playerScreen(const QString &address, const QString &title, const QString &subtitle,
                                               qint64 startSeconds);
-    void pushThen(std::unique_ptr<ScreenModel> screen, std::function<void()> closed);
 };

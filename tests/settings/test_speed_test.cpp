@@ -106,7 +106,7 @@ private slots:
             else
                 QVERIFY(outcome.result->bytes >= bytes);
             QVERIFY(outcome.result->elapsedMs >= 1);
-            QVERIFY(qAbs(outcome.result->mbps - bytes * 8.0 / 1e6 / (outcome.result->elapsedMs / 1000.0)) < 1e-6);
+            QVERIFY(qAbs(outcome.result->mbps - outcome.result->bytes * 8.0 / 1e6 / (outcome.result->elapsedMs / 1000.0)) < 1e-6);
         }
     }
 

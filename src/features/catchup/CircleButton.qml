@@ -13,7 +13,7 @@ Rectangle {
     width: size
     height: size
     radius: size / 2
-    color: mouse.containsMouse ? Qt.lighter(fill, 1.3) : fill
+    color: mouse.containsMouse ? Theme.alpha(Theme.white, 0.25) : fill
     Icon { anchors.centerIn: parent; name: button.icon; size: button.iconSize; color: Theme.white }
     MouseArea {
         id: mouse
