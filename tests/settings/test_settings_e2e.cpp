@@ -68,7 +68,7 @@ private slots:
 
         // The bar: right to "Definições", OK; the first section tile takes the focus.
         QVERIFY(focusIs("tab_0"));
-        QVERIFY(moveTo(QStringLiteral("Right"), "tab_7"));
+        QVERIFY2(moveTo(QStringLiteral("Right"), "tab_7"), app.focused().constData());
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY(focusIs("settingsSection_0"));
         screen(QStringLiteral("e2e_settings_open"));
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(app.focused().startsWith("tab_"));
         QVERIFY(moveTo(QStringLiteral("Left"), "tab_0"));
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(moveTo(QStringLiteral("Right"), "tab_7"));
+        QVERIFY2(moveTo(QStringLiteral("Right"), "tab_7"), app.focused().constData());
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY(focusIs("pinField"));
         screen(QStringLiteral("e2e_settings_pin_gate"));
