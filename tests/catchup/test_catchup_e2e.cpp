@@ -62,6 +62,8 @@ private slots:
         QVERIFY(type(provider.password()));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
+        // The start section fills its rows just after the shell opens; the first key waits for that.
+        app.waitFor("[HOME] rows", 20000);
 
         // The bar: Right to "Catch-up", OK shows the section.
         QVERIFY(focusIs("tab_0"));

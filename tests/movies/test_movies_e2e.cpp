@@ -73,6 +73,8 @@ private slots:
         QVERIFY(type(provider.password()));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
+        // The start section fills its rows just after the shell opens; the first key waits for that.
+        app.waitFor("[HOME] rows", 20000);
 
         // "Filmes" is the third button; Down enters the section on "Todos", Right reaches the grid.
         QVERIFY(focusIs("tab_0"));

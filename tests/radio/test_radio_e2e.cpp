@@ -69,6 +69,8 @@ private slots:
         QVERIFY(type(provider.password()));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
+        // The start section fills its rows just after the shell opens; the first key waits for that.
+        app.waitFor("[HOME] rows", 20000);
 
         // Along the bar to "Rádio", OK opens it; its player appears on the bus.
         QVERIFY(focusIs("tab_0"));

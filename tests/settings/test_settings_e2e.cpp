@@ -65,6 +65,8 @@ private slots:
         QVERIFY(type(provider.password()));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
+        // The start section fills its rows just after the shell opens; the first key waits for that.
+        app.waitFor("[HOME] rows", 20000);
 
         // The bar: right to "Definições", OK; the first section tile takes the focus.
         QVERIFY(focusIs("tab_0"));
