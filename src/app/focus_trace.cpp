@@ -4,6 +4,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QKeyEvent>
 
 void traceFocusIfAsked(QWindow *window)
 {
@@ -17,4 +18,16 @@ void traceFocusIfAsked(QWindow *window)
             name = QString::fromLatin1(item->metaObject()->className());
         consoleLine(QStringLiteral("[FOCUS] ") + name);
     });
+    // Which keys reached the window tells a lost key from one that arrived and moved nothing.
+    struct KeyTrace : QObject
+    {
+        using QObject::QObject;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress)
+                consoleLine(QStringLiteral("[KEY] 0x") + QString::number(static_cast<QKeyEvent *>(e)->key(), 16));
+            return false;
+        }
+    };
+    quick->installEventFilter(new KeyTrace(quick));
 }

@@ -79,6 +79,13 @@ bool isDialog(const QQuickItem *item)
     return item->inherits("QQuickPopupItem");
 }
 
+// A page of a stack is a scope of its own: while it fades in its opacity is near zero, which would
+// otherwise hide every control on it, and the page fading out beside it is no target.
+bool isStackPage(const QQuickItem *item)
+{
+    return item->parentItem() && item->parentItem()->inherits("QQuickStackView");
+}
+
 bool declaresScope(const QQuickItem *item)
 {
     const QVariant v = item->property("navigationScope");
@@ -141,7 +148,7 @@ QQuickItem *scopeOf(QQuickItem *item)
 {
     QQuickItem *last = item;
     for (QQuickItem *i = item; i; i = i->parentItem()) {
-        if (isDialog(i) || declaresScope(i))
+        if (isDialog(i) || declaresScope(i) || isStackPage(i))
             return i;
         last = i;
     }

@@ -148,6 +148,48 @@ Window {
         QCOMPARE(press(Qt::Key_Left), QStringLiteral("field"));
         QCOMPARE(field->property("cursorPosition").toInt(), 2);
     }
+
+    // Arrows pressed while a page cross-fades into a stack move within that page, never onto the
+    // page that is leaving.
+    void stackPageFadingIn()
+    {
+        UiHarness ui;
+        QVERIFY(ui.load(R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Velkaran.Ui
+Window {
+    width: 900; height: 600; color: "#0A0A0A"
+    DirectionalFocusNavigator { }
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        focus: true
+        initialItem: Item {
+            TvCard { objectName: "oldRight"; x: 420; y: 10; width: 100; height: 50 }
+        }
+        replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 60000 } }
+        replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 60000 } }
+    }
+    Component {
+        id: page
+        Item {
+            Row { x: 10; y: 10; spacing: 10
+                Repeater { model: 2
+                    TvCard { objectName: "tab" + index; width: 150; height: 50; autofocus: index === 0 } } }
+        }
+    }
+    function go() { stack.replace(page) }
+})"));
+        QMetaObject::invokeMethod(ui.window(), "go");
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("tab0"));
+        QVERIFY(ui.find(QStringLiteral("stack"))->property("busy").toBool());
+        QTest::keyClick(ui.window(), Qt::Key_Right);
+        QCOMPARE(ui.focusedName(), QStringLiteral("tab1"));
+        QTest::keyClick(ui.window(), Qt::Key_Right);
+        QCOMPARE(ui.focusedName(), QStringLiteral("tab1"));
+    }
 };
 
 QTEST_MAIN(TestDirectionalFocus)
