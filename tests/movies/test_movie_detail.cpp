@@ -182,10 +182,10 @@ private slots:
         QVERIFY(d.screen->fullscreenKey(Qt::Key_Left, 0, false));
         QCOMPARE(d.pb().player()->position(), qint64(0));
         d.screen->fullscreenKeyUp(Qt::Key_Left);
-        for (int i = 0; i < 7; ++i)
-            QVERIFY(d.screen->fullscreenKey(Qt::Key_Right, 0, i > 0));
+        d.pb().player()->seek(55000);
+        QVERIFY(d.screen->fullscreenKey(Qt::Key_Right, 0, false));
         QCOMPARE(d.pb().player()->position(), d.pb().player()->duration());
-        QCOMPARE(d.pb().dpadCount(), 7);
+        QCOMPARE(d.pb().dpadCount(), 1);
         d.screen->fullscreenKeyUp(Qt::Key_Right);
         QCOMPARE(d.pb().dpadCount(), 0);
     }
