@@ -36,6 +36,7 @@
 #include "platform/process_launcher.h"
 #include "mini_player_frame_model.h"
 #include "screen_navigator.h"
+#include "series_detail_wrapper.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
@@ -44,6 +45,7 @@
 
 #include "build_settings.h"
 
+#include <functional>
 #include <memory>
 
 // The composition root: every service exists once per process, here, and is handed down.
@@ -106,6 +108,12 @@ public:
     MiniPlayerFrameModel miniFrame{appWindow, desktopAudio, [this] { app.back(); }};
     QQmlApplicationEngine engine;
 
+    // Opens a series or one of its episodes from any section.
+    std::unique_ptr<SeriesLauncher> seriesLauncher;
+
     // Registers every screen the navigator can open by name; "home" is where the preloading screen leads.
     void registerScreens();
+    // The full-screen player for a movie or an episode, from a position in seconds (0: the start).
+    std::unique_ptr<ScreenModel> playerScreen(const QString &address, const QString &title, const QString &subtitle,
+                                              qint64 startSeconds);
 };

@@ -57,6 +57,7 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor kidYellow MEMBER kidYellow CONSTANT)
     Q_PROPERTY(QColor kidBlue MEMBER kidBlue CONSTANT)
     Q_PROPERTY(QColor kidPurple MEMBER kidPurple CONSTANT)
+    Q_PROPERTY(QColor kidPink MEMBER kidPink CONSTANT)
 
     Q_PROPERTY(QString fontFamily MEMBER fontFamily CONSTANT)
     Q_PROPERTY(QString iconFont MEMBER iconFont CONSTANT)
@@ -123,6 +124,7 @@ public:
     const QColor kidYellow = rgb(0xFFB300);
     const QColor kidBlue = rgb(0x42A5F5);
     const QColor kidPurple = rgb(0xAB47BC);
+    const QColor kidPink = rgb(0xE91E63);
 
     const QString fontFamily = QStringLiteral("Roboto");
     const QString iconFont = QStringLiteral("Material Icons");

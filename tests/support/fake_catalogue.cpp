@@ -158,12 +158,22 @@ FakeCatalogue FakeCatalogue::demo(const QString &baseUrl, int channels, int movi
     const QStringList channelWords = {QStringLiteral("Canal"), QStringLiteral("TV"), QStringLiteral("Mais"),
                                       QStringLiteral("Premium"), QStringLiteral("HD"), QStringLiteral("Total"),
                                       QStringLiteral("Prime"), QStringLiteral("Max")};
+    // Children's channels carry their country as real lists do, so kid mode's languages tell them apart.
+    const QStringList kidChannelNames = {QStringLiteral("PT: Panda Kids"),      QStringLiteral("BR: Cartoon Network"),
+                                         QStringLiteral("PT: Disney Junior"),   QStringLiteral("UK: Boomerang"),
+                                         QStringLiteral("BR: Nick Jr"),         QStringLiteral("PT: Baby TV"),
+                                         QStringLiteral("BR: Discovery Kids"),  QStringLiteral("UK: CBeebies")};
+    int kidChannels = 0;
     for (int i = 0; i < channels; ++i) {
         const int cat = i % liveNames.size();
         const qint64 id = 1000 + i;
         const bool radio = liveNames[cat] == QLatin1String("Rádio") || liveNames[cat] == QLatin1String("Música") && i % 2;
+        const bool kids = liveNames[cat] == QLatin1String("Infantil") || liveNames[cat] == QLatin1String("Desenhos Animados");
+        const int kidRound = kids ? kidChannels++ / kidChannelNames.size() : 0;
         const QString name = radio ? QStringLiteral("Rádio %1 FM").arg(80 + i % 28)
-                                   : QStringLiteral("%1 %2 %3").arg(liveNames[cat], channelWords[i % channelWords.size()]).arg(i / liveNames.size() + 1);
+                             : kids ? kidChannelNames[(kidChannels - 1) % kidChannelNames.size()]
+                                          + (kidRound ? QStringLiteral(" %1").arg(kidRound + 1) : QString())
+                                    : QStringLiteral("%1 %2 %3").arg(liveNames[cat], channelWords[i % channelWords.size()]).arg(i / liveNames.size() + 1);
         if (radio)
             c.radioStreams.insert(id);
         const bool archive = !radio && (cat <= 3 || i % 4 == 0);

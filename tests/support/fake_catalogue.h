@@ -31,6 +31,8 @@ struct FakeCatalogue
     int expiresInDays = 30;
     int maxConnections = 2;
     bool isTrial = false;
+    // "timezone" of "server_info"; empty leaves the key out, as some panels do.
+    QString serverTimezone = QStringLiteral("Europe/Lisbon");
 
     // Stream ids whose live stream is audio only (radio).
     QSet<qint64> radioStreams;

@@ -150,8 +150,9 @@ struct FakeProvider::State
         QJsonObject server{{QStringLiteral("url"), url.host()},
                            {QStringLiteral("port"), QString::number(url.port())},
                            {QStringLiteral("server_protocol"), QStringLiteral("http")},
-                           {QStringLiteral("timezone"), QStringLiteral("Europe/Lisbon")},
                            {QStringLiteral("timestamp_now"), now}};
+        if (!catalogue.serverTimezone.isEmpty())
+            server.insert(QStringLiteral("timezone"), catalogue.serverTimezone);
         return QJsonDocument(QJsonObject{{QStringLiteral("user_info"), user}, {QStringLiteral("server_info"), server}})
             .toJson(QJsonDocument::Compact);
     }

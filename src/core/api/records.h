@@ -151,6 +151,9 @@ struct AccountInfo
     qint64 max_connections = 1;
     qint64 active_cons = 0;
     bool is_trial = false;
+    // "timezone" of the answer's "server_info" (an IANA name such as "Europe/Lisbon"); "" when the
+    // panel sends none.
+    QString timezone;
 
     bool isAuthenticated() const;
     // Whole days from now to exp_date, truncated toward zero; none without an expiry.

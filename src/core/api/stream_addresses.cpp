@@ -62,15 +62,25 @@ int catchupMinutes(const QDateTime &start, const QDateTime &stop)
     return static_cast<int>(std::clamp<qint64>(minutes, 1, 1440));
 }
 
-QString catchupStart(const QDateTime &start)
+QString catchupStart(const QDateTime &start, const QTimeZone &zone)
 {
-    return start.toLocalTime().toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
+    const QDateTime shown = zone.isValid() ? start.toTimeZone(zone) : start.toLocalTime();
+    return shown.toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
 }
 
-QString catchup(const XtreamCredentials &line, qint64 streamId, const QDateTime &start, const QDateTime &stop)
+QTimeZone serverZone(const QString &ianaName)
+{
+    const QByteArray id = ianaName.trimmed().toUtf8();
+    if (id.isEmpty() || !QTimeZone::isTimeZoneIdAvailable(id))
+        return {};
+    return QTimeZone(id);
+}
+
+QString catchup(const XtreamCredentials &line, qint64 streamId, const QDateTime &start, const QDateTime &stop,
+                const QTimeZone &zone)
 {
     return prefix(line, "timeshift") + QString::number(catchupMinutes(start, stop)) + QLatin1Char('/')
-           + catchupStart(start) + QLatin1Char('/') + QString::number(streamId) + QStringLiteral(".ts");
+           + catchupStart(start, zone) + QLatin1Char('/') + QString::number(streamId) + QStringLiteral(".ts");
 }
 
 } // namespace StreamAddress

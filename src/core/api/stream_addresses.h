@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 // Stream addresses built from the stored line (see XtreamService::credentials()).
 //
@@ -29,12 +30,18 @@ QString episode(const XtreamCredentials &line, const Episode &episode);
 QString episode(const XtreamCredentials &line, const QString &episodeId, const QString &extension);
 
 // server + "/timeshift/" + user + "/" + password + "/" + minutes + "/" + start + "/" + stream_id + ".ts"
-// minutes: (stop - start) in whole minutes, truncated, clamped to 1..1440; start in local time as
-// yyyy-MM-dd:hh-mm (e.g. 2024-03-05:07-30).
-QString catchup(const XtreamCredentials &line, qint64 streamId, const QDateTime &start, const QDateTime &stop);
+// minutes: (stop - start) in whole minutes, truncated, clamped to 1..1440; start as
+// yyyy-MM-dd:hh-mm (e.g. 2024-03-05:07-30) in `zone`, the server's own zone, because panels read the
+// start in their own time; an invalid zone (the default) means local time.
+QString catchup(const XtreamCredentials &line, qint64 streamId, const QDateTime &start, const QDateTime &stop,
+                const QTimeZone &zone = {});
 
 // The two pieces of the catch-up form on their own.
 int catchupMinutes(const QDateTime &start, const QDateTime &stop);
-QString catchupStart(const QDateTime &start);
+QString catchupStart(const QDateTime &start, const QTimeZone &zone = {});
+
+// The zone a panel names in "server_info"."timezone", or an invalid zone (local time) when the name is
+// empty or unknown to this system.
+QTimeZone serverZone(const QString &ianaName);
 
 } // namespace StreamAddress

@@ -952,6 +952,19 @@ AccountInfo accountInfo(od::object object)
     }
     return a;
 }
+QString serverTimezone(od::object object)
+{
+    QString zone;
+    for (auto f : object) {
+        od::field field = must(std::move(f));
+        od::value value = field.value();
+        if (field.key() == "timezone")
+            zone = textField(value);
+        else
+            walk(value, 2);
+    }
+    return zone;
+}
 } // namespace
 
 Account account(const QByteArray &body)
@@ -967,6 +980,13 @@ Account account(const QByteArray &body)
         for (auto f : must(doc.get_object())) {
             od::field field = must(std::move(f));
             od::value value = field.value();
+            if (field.key() == "server_info") {
+                if (must(value.type()) == od::json_type::object)
+                    result.serverTimezone = serverTimezone(must(value.get_object()));
+                else
+                    walk(value, 1);
+                continue;
+            }
             if (field.key() != "user_info") {
                 walk(value, 1);
                 continue;
@@ -979,6 +999,7 @@ Account account(const QByteArray &body)
             else
                 walk(value, 1);
         }
+        result.info.timezone = result.serverTimezone;
         return result;
     });
     return decoded.value_or(Account{});

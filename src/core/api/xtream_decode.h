@@ -66,6 +66,7 @@ struct Account
     bool userInfoObject = false;  // its "user_info" is an object
     bool userInfoPresent = false; // "user_info" present and not null
     AccountInfo info;             // when userInfoObject
+    QString serverTimezone;       // "timezone" of an object "server_info", else ""
 };
 Account account(const QByteArray &body);
 

@@ -204,6 +204,11 @@ bool HomeShellModel::handleBackRequest()
         if (m_liveBack && m_liveBack())
             return true;
     }
+    // A section screen with a layer of its own (an open panel) closes that first.
+    if (m_current != LiveTv && m_sectionScreen && !m_sectionScreen->canPop()) {
+        m_sectionScreen->handleBack();
+        return true;
+    }
     if (m_current != Home) {
         setCurrent(Home);
         return true;

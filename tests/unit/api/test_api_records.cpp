@@ -36,6 +36,8 @@ private slots:
     void account();
     void accountDefaultsAndDays();
     void streamAddresses();
+    void catchupStartInServerZone_data();
+    void catchupStartInServerZone();
     void catchupClamps_data();
     void catchupClamps();
     void epgTexts_data();
@@ -350,6 +352,38 @@ void TestApiRecords::streamAddresses()
 
     const XtreamCredentials odd{QStringLiteral("http://h"), QStringLiteral("a b"), QStringLiteral("p/w?x#y%zé+&=")};
     QCOMPARE(StreamAddress::live(odd, 1), QStringLiteral("http://h/live/a%20b/p%2Fw%3Fx%23y%25z%C3%A9+&=/1.ts"));
+    QCOMPARE(StreamAddress::catchup(odd, 9, local(2024, 3, 5, 7, 30), local(2024, 3, 5, 8, 30)),
+             QStringLiteral("http://h/timeshift/a%20b/p%2Fw%3Fx%23y%25z%C3%A9+&=/60/2024-03-05:07-30/9.ts"));
+}
+
+void TestApiRecords::catchupStartInServerZone_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QString>("text"); // empty: the start in local time
+    const QDateTime winter(QDate(2024, 3, 5), QTime(22, 30), Qt::UTC);
+    const QDateTime summer(QDate(2024, 7, 1), QTime(19, 5), Qt::UTC);
+    QTest::newRow("Tokyo, next day") << QStringLiteral("Asia/Tokyo") << winter << QStringLiteral("2024-03-06:07-30");
+    QTest::newRow("Lisbon in summer time") << QStringLiteral("Europe/Lisbon") << summer << QStringLiteral("2024-07-01:20-05");
+    QTest::newRow("Sao Paulo, day before") << QStringLiteral(" America/Sao_Paulo ") << QDateTime(QDate(2024, 3, 6), QTime(1, 0), Qt::UTC)
+                                           << QStringLiteral("2024-03-05:22-00");
+    QTest::newRow("no zone") << QString() << winter << QString();
+    QTest::newRow("unknown zone") << QStringLiteral("Mars/Olympus") << summer << QString();
+}
+
+void TestApiRecords::catchupStartInServerZone()
+{
+    QFETCH(QString, zone);
+    QFETCH(QDateTime, start);
+    QFETCH(QString, text);
+    const QTimeZone z = StreamAddress::serverZone(zone);
+    QCOMPARE(z.isValid(), !text.isEmpty());
+    const QString expected = text.isEmpty() ? start.toLocalTime().toString(QStringLiteral("yyyy-MM-dd:HH-mm")) : text;
+    // The entries of the guide are local date-times; the zone alone decides the text.
+    QCOMPARE(StreamAddress::catchupStart(start.toLocalTime(), z), expected);
+    QVERIFY(StreamAddress::catchup({QStringLiteral("http://h"), QStringLiteral("u"), QStringLiteral("p")}, 7,
+                                   start.toLocalTime(), start.toLocalTime().addSecs(3600), z)
+                .endsWith(QStringLiteral("/60/") + expected + QStringLiteral("/7.ts")));
 }
 
 void TestApiRecords::catchupClamps_data()

@@ -355,13 +355,27 @@ void TestXtreamService::accountAndValidation_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("check");
     QTest::addColumn<bool>("hasAccount");
-    QTest::newRow("active") << QByteArray(R"({"user_info":{"auth":1,"status":"Active","exp_date":null}})") << int(CredentialsCheck::ok) << true;
-    QTest::newRow("auth true, Active") << QByteArray(R"({"user_info":{"auth":true,"status":"Active","exp_date":""}})") << int(CredentialsCheck::ok) << true;
-    QTest::newRow("rejected") << QByteArray(R"({"user_info":{"auth":0}})") << int(CredentialsCheck::invalid) << true;
-    QTest::newRow("disabled") << QByteArray(R"({"user_info":{"auth":1,"status":"Disabled"}})") << int(CredentialsCheck::invalid) << true;
-    QTest::newRow("user_info array") << QByteArray(R"({"user_info":[]})") << int(CredentialsCheck::networkError) << false;
-    QTest::newRow("user_info null") << QByteArray(R"({"user_info":null})") << int(CredentialsCheck::networkError) << false;
-    QTest::newRow("array body") << QByteArray("[]") << int(CredentialsCheck::networkError) << false;
+    QTest::addColumn<QString>("timezone");
+    const QString none;
+    QTest::newRow("active") << QByteArray(R"({"user_info":{"auth":1,"status":"Active","exp_date":null}})") << int(CredentialsCheck::ok) << true << none;
+    QTest::newRow("auth true, Active") << QByteArray(R"({"user_info":{"auth":true,"status":"Active","exp_date":""}})") << int(CredentialsCheck::ok) << true << none;
+    QTest::newRow("rejected") << QByteArray(R"({"user_info":{"auth":0}})") << int(CredentialsCheck::invalid) << true << none;
+    QTest::newRow("disabled") << QByteArray(R"({"user_info":{"auth":1,"status":"Disabled"}})") << int(CredentialsCheck::invalid) << true << none;
+    QTest::newRow("user_info array") << QByteArray(R"({"user_info":[]})") << int(CredentialsCheck::networkError) << false << none;
+    QTest::newRow("user_info null") << QByteArray(R"({"user_info":null})") << int(CredentialsCheck::networkError) << false << none;
+    QTest::newRow("array body") << QByteArray("[]") << int(CredentialsCheck::networkError) << false << none;
+    QTest::newRow("server zone before user_info")
+        << QByteArray(R"({"server_info":{"url":"x","timezone":"Asia/Tokyo","port":80},"user_info":{"auth":1,"status":"Active"}})")
+        << int(CredentialsCheck::ok) << true << QStringLiteral("Asia/Tokyo");
+    QTest::newRow("server zone after user_info")
+        << QByteArray(R"({"user_info":{"auth":1,"status":"Active"},"server_info":{"timezone":"America/Sao_Paulo"}})")
+        << int(CredentialsCheck::ok) << true << QStringLiteral("America/Sao_Paulo");
+    QTest::newRow("server_info without zone")
+        << QByteArray(R"({"user_info":{"auth":1,"status":"Active"},"server_info":{"url":"x","timezone":null}})")
+        << int(CredentialsCheck::ok) << true << none;
+    QTest::newRow("server_info not an object")
+        << QByteArray(R"({"user_info":{"auth":1,"status":"Active"},"server_info":[]})") << int(CredentialsCheck::ok)
+        << true << none;
 }
 
 void TestXtreamService::accountAndValidation()
@@ -374,6 +388,8 @@ void TestXtreamService::accountAndValidation()
     QTEST(int(QCoro::waitFor(env.xtream->validateCredentials())), "check");
     const auto account = QCoro::waitFor(env.xtream->getAccountInfo());
     QTEST(account.has_value(), "hasAccount");
+    if (account)
+        QTEST(account->timezone, "timezone");
     if (account && !account->exp_date) {
         QVERIFY(!account->daysUntilExpiry(env.clock));
         QVERIFY(!account->isExpired(env.clock));
@@ -396,6 +412,7 @@ void TestXtreamService::validationWithoutLine()
     QVERIFY(account);
     QVERIFY(account->isAuthenticated());
     QCOMPARE(account->max_connections, 2);
+    QCOMPARE(account->timezone, QStringLiteral("Europe/Lisbon"));
     QCOMPARE(*account->daysUntilExpiry(QDateTime::currentDateTime()), 29); // 30 days minus the seconds elapsed
 }
 

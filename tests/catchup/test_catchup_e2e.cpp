@@ -1,0 +1,133 @@
+// The real binary against a demo catalogue on loopback, real libmpv, real key presses through the X
+// server: sign in, open Catch-up, a category, a channel, yesterday, an ended programme, and watch it.
+#include "support/app_process.h"
+#include "support/x_driver.h"
+#include "support/fake_provider.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace XDriver;
+
+class TestCatchupE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void browseYesterdayAndWatch()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X display that ./dev test starts");
+        const QString missing = missingTools();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        provider.setCatalogue(FakeCatalogue::demo(provider.baseUrl(), 60, 40, 10));
+        QTemporaryDir home, profile;
+        QProcessEnvironment env = AppProcess::environment(home, profile);
+        AppProcess::pointAt(env, provider.baseUrl());
+        // The client's local time is the server's zone: programme boundaries are whole local hours.
+        env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Lisbon"));
+
+        AppProcess app;
+        QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
+        auto cleanup = qScopeGuard([&] { app.stop(); });
+
+        auto focusIs = [&](const char *name) {
+            const bool ok = app.waitForFocus(name);
+            if (!ok)
+                qWarning("focus is on %s, not %s", app.focused().constData(), name);
+            return ok;
+        };
+        auto focusMoves = [&](const QString &keyName) {
+            const QByteArray before = app.focused();
+            if (!key(keyName))
+                return false;
+            const bool moved = QTest::qWaitFor([&] { return app.focused() != before; }, 20000);
+            if (!moved)
+                qWarning("focus stayed on %s after %s", before.constData(), qPrintable(keyName));
+            return moved;
+        };
+
+        QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
+        QVERIFY(focusIs("usernameField"));
+        QVERIFY(type(provider.username()));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY(focusIs("passwordField"));
+        QVERIFY(type(provider.password()));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
+
+        // The bar: Right to "Catch-up", OK shows the section.
+        QVERIFY(focusIs("tab_0"));
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(focusMoves(QStringLiteral("Right")));
+        QVERIFY(focusIs("tab_5"));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[CATCHUP] server time zone: Europe/Lisbon", 20000), app.out.constData());
+        QVERIFY2(app.waitFor("[CATCHUP] loaded:", 20000), app.out.constData());
+
+        // Down into the categories, OK opens one, OK picks its first channel.
+        QVERIFY(focusMoves(QStringLiteral("Down")));
+        QVERIFY2(app.focused().startsWith("category_"), app.focused().constData());
+        screen(QStringLiteral("e2e_catchup_categories"));
+        QVERIFY(focusMoves(QStringLiteral("Return")));
+        QVERIFY2(app.focused().startsWith("channel_"), app.focused().constData());
+        const QByteArray channel = app.focused().mid(8);
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[CATCHUP] guide of " + channel, 20000), app.out.constData());
+
+        // Right into the main area; the day row is above the programmes; "Ontem" is the second tile.
+        QVERIFY(focusMoves(QStringLiteral("Right")));
+        if (app.focused().startsWith("programme_"))
+            QVERIFY(focusMoves(QStringLiteral("Up")));
+        QVERIFY2(app.focused().startsWith("day_"), app.focused().constData());
+        while (app.focused() != "day_1")
+            QVERIFY(focusMoves(app.focused() == "day_0" ? QStringLiteral("Right") : QStringLiteral("Left")));
+        const QTimeZone lisbon("Europe/Lisbon");
+        const QDate yesterday = QDateTime::currentDateTimeUtc().toTimeZone(lisbon).date().addDays(-1);
+        const qsizetype guidesBefore = app.read().count("[CATCHUP] guide of");
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY(QTest::qWaitFor([&] { return app.read().count("[CATCHUP] guide of") > guidesBefore; }, 20000));
+        QVERIFY2(app.read().contains("[CATCHUP] guide of " + channel + " on " + yesterday.toString(QStringLiteral("dd/MM")).toUtf8()),
+                 app.out.constData());
+        screen(QStringLiteral("e2e_catchup_yesterday"));
+
+        // Down to yesterday's first programme, which began at its midnight; OK plays it.
+        QVERIFY(focusMoves(QStringLiteral("Down")));
+        QVERIFY2(app.focused() == "programme_0", app.focused().constData());
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[CATCHUP] play:", 10000), app.out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return provider.requestCount(QStringLiteral("/timeshift/")) > 0; }, 20000));
+        const QString expected = QStringLiteral("/timeshift/%1/%2/60/%3:00-00/%4.ts")
+                                     .arg(provider.username(), provider.password(),
+                                          yesterday.toString(QStringLiteral("yyyy-MM-dd")), QString::fromUtf8(channel));
+        QCOMPARE(QString::fromUtf8(provider.lastTarget(QStringLiteral("/timeshift/"))), expected);
+
+        // Full screen, the picture shows.
+        QVERIFY(QTest::qWaitFor([&] { return windowOf(app.process.processId()).size() == QSize(1920, 1080); }, 10000));
+        const QRect centre(560, 300, 800, 480);
+        QImage shot;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                shot = screen(QStringLiteral("e2e_catchup_player"));
+                return litShare(shot, centre) > 0.5;
+            },
+            20000));
+
+        // Back closes the player and shows the browser again.
+        QVERIFY(key(QStringLiteral("Escape")));
+        QVERIFY2(app.waitFor("[CATCHUP] player closed", 10000), app.out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return windowOf(app.process.processId()).size() != QSize(1920, 1080); }, 10000));
+        screen(QStringLiteral("e2e_catchup_back"));
+        QVERIFY(!app.read().contains(provider.password().toUtf8()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatchupE2e)
+#include "test_catchup_e2e.moc"

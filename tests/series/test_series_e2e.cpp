@@ -1,0 +1,140 @@
+// The real binary against a demo catalogue on loopback, keys only: open Séries, open a series, follow
+// it, play its first episode to the end, let the countdown start the next one, and Back to the panel.
+#include "support/app_process.h"
+#include "support/fake_provider.h"
+#include "support/x_driver.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace XDriver;
+
+class TestSeriesE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void followPlayAndMoveOnWithKeys()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X display that ./dev test starts");
+        const QString missing = missingTools();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        provider.setCatalogue(FakeCatalogue::demo(provider.baseUrl(), 20, 20, 10));
+        QTemporaryDir home, profile;
+        QProcessEnvironment env = AppProcess::environment(home, profile);
+        AppProcess::pointAt(env, provider.baseUrl());
+
+        AppProcess app;
+        QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
+        auto cleanup = qScopeGuard([&] { app.stop(); });
+
+        auto focusIs = [&](const char *name) {
+            const bool ok = app.waitForFocus(name);
+            if (!ok)
+                qWarning("focus is on %s, not %s", app.focused().constData(), name);
+            return ok;
+        };
+        auto focusMoves = [&](const QString &keyName) {
+            const QByteArray before = app.focused();
+            if (!key(keyName))
+                return false;
+            const bool moved = QTest::qWaitFor([&] { return app.focused() != before; }, 20000);
+            if (!moved)
+                qWarning("focus stayed on %s after %s", before.constData(), qPrintable(keyName));
+            return moved;
+        };
+
+        QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
+        QVERIFY(focusIs("usernameField"));
+        QVERIFY(type(provider.username()));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY(focusIs("passwordField"));
+        QVERIFY(type(provider.password()));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
+
+        // "Séries" is the fourth section; OK opens it, Down enters it on "Todos".
+        QVERIFY(focusIs("tab_0"));
+        for (const char *tab : {"tab_1", "tab_2", "tab_3"}) {
+            QVERIFY(focusMoves(QStringLiteral("Right")));
+            QVERIFY(focusIs(tab));
+        }
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[SERIES] loaded 10 series", 20000), app.out.constData());
+        if (app.focused() == "tab_3")
+            QVERIFY(focusMoves(QStringLiteral("Down")));
+        QVERIFY(focusIs("series_first_category"));
+        screen(QStringLiteral("e2e_series_browser"));
+
+        // Right to the first tile, OK opens the series panel on its back button; Right, OK follows it.
+        QVERIFY(focusMoves(QStringLiteral("Right")));
+        QVERIFY2(app.focused().startsWith("series_tile_"), app.focused().constData());
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[SERIES] panel ", 20000), app.out.constData());
+        QVERIFY(focusIs("series_detail_back"));
+        QVERIFY(focusMoves(QStringLiteral("Right")));
+        QVERIFY(focusIs("series_follow"));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor(": on", 10000), app.out.constData());
+        screen(QStringLiteral("e2e_series_panel"));
+
+        // Down to the first episode row, OK plays it.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QByteArray at = app.focused();
+                if (at == "episode_row_0")
+                    return true;
+                focusMoves(at.startsWith("episode_row_") ? QStringLiteral("Up") : QStringLiteral("Down"));
+                return false;
+            },
+            30000));
+        const int streamsBefore = provider.requestCount(QStringLiteral("/series/"));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[EPISODE-PLAYER] open T1 E1", 10000), app.out.constData());
+        QVERIFY(focusIs("episode_player_keyboard"));
+        const QRect win = windowOf(app.process.processId());
+        QImage shot;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                shot = screen(QStringLiteral("e2e_episode_playing"));
+                return litShare(shot, win.adjusted(40, 200, -40, -200)) > 0.3;
+            },
+            20000));
+
+        // To its end: the end screen, then the countdown plays the next episode and asks for its stream.
+        QVERIFY2(app.waitFor("[EPISODE-PLAYER] end screen, next T1 E2", 30000), app.out.constData());
+        screen(QStringLiteral("e2e_episode_end_screen"));
+        QVERIFY2(app.waitFor("[EPISODE-PLAYER] open T1 E2", 20000), app.out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return provider.requestCount(QStringLiteral("/series/")) >= streamsBefore + 2; },
+                                20000));
+        QVERIFY(focusIs("episode_player_keyboard"));
+        screen(QStringLiteral("e2e_episode_next"));
+
+        // Back returns to the series panel.
+        QVERIFY(key(QStringLiteral("Escape")));
+        QVERIFY2(app.waitFor("[EPISODE-PLAYER] close T1 E2", 10000), app.out.constData());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QByteArray at = app.focused();
+                return at.startsWith("episode_row_") || at == "series_detail_back";
+            },
+            20000));
+        // The player's picture has faded out once two pictures in a row are the same.
+        QImage last;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QImage now = screen(QStringLiteral("e2e_series_panel_again"));
+                const bool still = !last.isNull() && now == last;
+                last = now;
+                return still;
+            },
+            20000));
+        QVERIFY(!app.read().contains(provider.password().toUtf8()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSeriesE2e)
+#include "test_series_e2e.moc"

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "support/fake_provider.h"
+#include "support/recording_launcher.h"
+#include "support/temp_store.h"
+
+#include "api/xtream_service.h"
+#include "data/parental_service.h"
+#include "data/player_prefs.h"
+#include "maintenance/latency_service.h"
+#include "maintenance/update_service.h"
+#include "pin_dialog_host.h"
+#include "platform/clock.h"
+#include "screen_navigator.h"
+#include "settings_section.h"
+#include "storage/secure_storage_helper.h"
+#include "storage/storage_service.h"
+
+#include <QNetworkAccessManager>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace SettingsTest {
+
+// Waits for one answer: stopping a provider whose accept loop has not begun would wait forever.
+inline bool serve(FakeProvider &provider)
+{
+    if (!provider.start())
+        return false;
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), provider.port());
+    if (!socket.waitForConnected(5000))
+        return false;
+    socket.write("HEAD / HTTP/1.0\r\n\r\n");
+    return socket.waitForReadyRead(5000);
+}
+
+// A screen that only marks where the navigator is.
+class MarkerScreen : public ScreenModel
+{
+public:
+    explicit MarkerScreen(QString name) : ScreenModel(QUrl()), name(std::move(name)) {}
+    QString name;
+};
+
+// The settings over real services: a real store in a temporary folder, the fake provider as the
+// line's server and the update server, latency probes against it too.
+struct Fixture
+{
+    FakeProvider provider;
+    TempStore temp;
+    StorageService settings{*temp.storage};
+    SecureStorageHelper helper{*temp.storage};
+    DecoderPrefs decoder{helper};
+    VodPlayerPrefs vodPrefs{helper};
+    LivePlayerPrefs livePrefs{helper, decoder};
+    CompatibilityModePrefs compat{helper};
+    ReconnectAttempts reconnect{settings};
+    ParentalService parental{settings, helper, QStringLiteral("8517")};
+    PinDialogHost pin{parental};
+    ManualClock clock;
+    XtreamService xtream{settings, clock};
+    QNetworkAccessManager network;
+    QTemporaryDir updateFolder;
+    RecordingLauncher launcher;
+    std::unique_ptr<UpdateService> updates;
+    std::unique_ptr<LatencyService> latency;
+    ScreenNavigator navigator;
+    SettingsTimings timings;
+    std::unique_ptr<SettingsSection> section;
+
+    Fixture()
+    {
+        timings.messageMs = 60000;
+        navigator.registerScreen(QStringLiteral("login"), [] { return std::make_unique<MarkerScreen>(QStringLiteral("login")); });
+        navigator.registerScreen(QStringLiteral("home"), [] { return std::make_unique<MarkerScreen>(QStringLiteral("home")); });
+    }
+
+    bool start()
+    {
+        if (!serve(provider))
+            return false;
+        provider.storeLine(settings);
+        updates = std::make_unique<UpdateService>(network, clock, provider.baseUrl(),
+                                                  UpdateService::Running{QStringLiteral("7.0.0"), QStringLiteral("700")},
+                                                  updateFolder.path());
+        latency = std::make_unique<LatencyService>(
+            QList<LatencyService::Endpoint>{{QStringLiteral("Akamai Amsterdam"), provider.baseUrl()}});
+        return true;
+    }
+
+    SettingsServices services()
+    {
+        return SettingsServices{settings, xtream, parental, pin, decoder, vodPrefs, livePrefs, compat, reconnect,
+                                *updates, launcher, *latency, navigator, clock, QStringLiteral("7.0.0"),
+                                QStringLiteral("https://velkaran.tv/privacidade"),
+                                {QUrl(provider.baseUrl() + QStringLiteral("/speedtest.bin"))}};
+    }
+
+    SettingsSection &open()
+    {
+        section = std::make_unique<SettingsSection>(services(), timings);
+        return *section;
+    }
+
+    // The item of the shown section with that id.
+    SettingsItem item(const QString &id) const { return section->items()->find(id); }
+
+    // Types a PIN into the open PIN dialog; its 4th character submits it.
+    bool enterPin(const QString &pinText)
+    {
+        if (!QTest::qWaitFor([&] { return pin.current() != nullptr; }, 5000))
+            return false;
+        pin.current()->setText(pinText);
+        return true;
+    }
+};
+
+} // namespace SettingsTest
