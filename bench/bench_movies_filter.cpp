@@ -19,14 +19,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
+#include <QQmlComponent>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -134,7 +135,7 @@ int main(int argc, char **argv)
     browser.setSortKey(QStringLiteral("name"));
     typing(QStringLiteral("noite"), "\"Todos\", name");
     QCoro::waitFor(browser._selectCategory(categories.at(7)));
-    typing(QStringLiteral("sol"), "one category, name");
+    typing(QStringLiteral("amor"), "one category, name");
     {
         std::vector<double> sorts;
         for (int r = 0; r < kRounds; ++r) {
@@ -158,19 +159,42 @@ int main(int argc, char **argv)
     // The grid on "Todos", scrolled a row at a time with the keys.
     QTemporaryDir cache;
     CachedImageLoaderFactory images(cache.path());
-    QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.engine()->setNetworkAccessManagerFactory(&images);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setNetworkAccessManagerFactory(&images);
     const qint64 beforeKb = residentKb();
     MoviesScreen screen({xtream, parental, pin, clock}, {});
     screen.browser()->setCatalogue(categories, catalogue, parental.loadConfig());
-    view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&screen)}});
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(1920, 1000);
-    view.setSource(QUrl(QStringLiteral("qrc:/Velkaran/Features/Movies/MoviesScreen.qml")));
-    view.show();
+    QQmlComponent component(&engine);
+    component.setData(R"QML(
+import QtQuick
+import QtQuick.Window
+Window {
+    required property var screen
+    width: 1920; height: 1000; visible: true
+    Loader {
+        anchors.fill: parent
+        focus: true
+        Component.onCompleted: setSource("qrc:/Velkaran/Features/Movies/MoviesScreen.qml", { "model": screen })
+    }
+})QML", QUrl(QStringLiteral("qrc:/bench/Window.qml")));
+    std::unique_ptr<QObject> window(component.createWithInitialProperties(
+        {{QStringLiteral("screen"), QVariant::fromValue(static_cast<QObject *>(&screen))}}));
+    auto *view = qobject_cast<QQuickWindow *>(window.get());
+    if (!view) {
+        std::printf("window not made: %s\n", qPrintable(component.errorString()));
+        return 1;
+    }
     QCoreApplication::processEvents();
-    auto *grid = view.rootObject() ? view.rootObject()->findChild<QQuickItem *>(QStringLiteral("movieGrid")) : nullptr;
+    std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == QLatin1String("movieGrid"))
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = find(child))
+                return found;
+        return nullptr;
+    };
+    QQuickItem *grid = find(view->contentItem());
     if (!grid) {
         std::printf("grid not found\n");
         return 1;
@@ -179,8 +203,8 @@ int main(int argc, char **argv)
     QElapsedTimer scrolled;
     scrolled.start();
     for (int row = 0; row < kScrollRows; ++row) {
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-        QCoreApplication::sendEvent(view.activeFocusItem() ? static_cast<QObject *>(view.activeFocusItem()) : grid, &down);
+        // What the Down key does on the grid.
+        QMetaObject::invokeMethod(grid, "moveCurrentIndexDown");
         QCoreApplication::processEvents();
     }
     const qint64 afterKb = residentKb();

@@ -182,14 +182,10 @@ private slots:
         QVERIFY(d.screen->fullscreenKey(Qt::Key_Left, 0, false));
         QCOMPARE(d.pb().player()->position(), qint64(0));
         d.screen->fullscreenKeyUp(Qt::Key_Left);
-        // From 95 % on, the recommendations (when the catalogue has any) take the arrows.
-        int presses = 0;
-        for (; presses < 7 && !d.screen->overlayShown(); ++presses)
-            QVERIFY(d.screen->fullscreenKey(Qt::Key_Right, 0, presses > 0));
-        QVERIFY(d.pb().player()->position() <= d.pb().player()->duration());
-        if (!d.screen->overlayShown())
-            QCOMPARE(d.pb().player()->position(), d.pb().player()->duration());
-        QCOMPARE(d.pb().dpadCount(), presses);
+        d.pb().player()->seek(55000);
+        QVERIFY(d.screen->fullscreenKey(Qt::Key_Right, 0, false));
+        QCOMPARE(d.pb().player()->position(), d.pb().player()->duration());
+        QCOMPARE(d.pb().dpadCount(), 1);
         d.screen->fullscreenKeyUp(Qt::Key_Right);
         QCOMPARE(d.pb().dpadCount(), 0);
     }

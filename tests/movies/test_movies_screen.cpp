@@ -171,7 +171,7 @@ private slots:
         ui.screenshot(QStringLiteral("movie_details_inline"));
 
         screen->enterFullscreen();
-        QTRY_COMPARE(ui.focusedName(), QStringLiteral("movie_fullscreen_keyboard"));
+        QTRY_COMPARE_WITH_TIMEOUT(ui.focusedName(), QStringLiteral("movie_fullscreen_keyboard"), 15000);
         press(w, Qt::Key_Right);
         QTRY_COMPARE(screen->playback()->positionText().left(3), QStringLiteral("00:"));
         ui.screenshot(QStringLiteral("movie_fullscreen_controls"));

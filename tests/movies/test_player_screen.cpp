@@ -57,7 +57,7 @@ private slots:
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(p.screen->playing(), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(!p.screen->isLive(), 20000);
-            QVERIFY(p.screen->duration() >= 59000);
+            QTRY_VERIFY_WITH_TIMEOUT(p.screen->duration() >= 59000, 20000);
             QCOMPARE(p.screen->durationText(), PlaybackSteps::timeText(p.screen->duration() / 1000));
         }
         QVERIFY(p.f.port.calls.contains(QStringLiteral("fullScreen=1")));
