@@ -12,11 +12,22 @@
 #include "settings_section.h"
 #include "series_screen.h"
 
-#include "log/console.h"
 #include "player_screen.h"
 
 #include <QPointer>
 #include <QStandardPaths>
+
+namespace {
+
+// Pushes a screen; `closed` runs once it has gone again.
+void pushThen(ScreenNavigator &navigator, std::unique_ptr<ScreenModel> screen, std::function<void()> closed)
+{
+    if (closed)
+        QObject::connect(screen.get(), &QObject::destroyed, [closed = std::move(closed)] { closed(); });
+    navigator.push(std::move(screen));
+}
+
+} // namespace
 
 AppContext::AppContext(QString folder, std::unique_ptr<AppStorage> store)
     : dataFolder(std::move(folder)), storage(std::move(store))
@@ -55,12 +66,19 @@ void AppContext::registerScreens()
                                                          clock, QString::fromLatin1(BuildSettings::kAppVersion),
                                                          QString::fromLatin1(BuildSettings::kPrivacyUrl),
                                                          speedTestFiles()});
-        TitleOpener opener = loggingOpener();
+        TitleOpener opener;
+        opener.openMovie = [this, movies](const VodStream &movie, const QString &address, TitleOpener::Closed closed) {
+            pushThen(navigator, movies->detail(movie, address), std::move(closed));
+        };
         opener.openSeries = [this](const SeriesStream &series, const std::optional<QString> &episodeId,
                                    TitleOpener::Closed closed) {
             seriesLauncher->openSeries(series, episodeId);
             if (closed && navigator.current())
                 QObject::connect(navigator.current(), &QObject::destroyed, &app, [closed = std::move(closed)] { closed(); });
+        };
+        opener.playFullscreen = [this](const QString &address, const QString &title, const QString &subtitle,
+                                       qint64 startSeconds, TitleOpener::Closed closed) {
+            pushThen(navigator, playerScreen(address, title, subtitle, startSeconds), std::move(closed));
         };
         opener.playLive = [this](const LiveChannel &channel, const QString &, TitleOpener::Closed closed) {
             pushLiveChannel(navigator, {xtream, storageService, liveTvController, playerContext, hostChannels, clock},
@@ -71,10 +89,10 @@ void AppContext::registerScreens()
         QPointer<HomeShellModel> home(shell.get());
         registerKidsHomeSection(
             *shell, KidsServices{xtream, parental, watchHistory, clock},
-            KidsOpener{[](const VodStream &movie, const QString &) {
-                           consoleLine(QStringLiteral("[OPEN] movie ") + QString::number(movie.stream_id));
+            KidsOpener{[movies](const VodStream &movie, const QString &address) { movies->openDetail(movie, address); },
+                       [this](const WatchHistoryItem &item) {
+                           navigator.push(playerScreen(item.streamUrl, item.title, item.subtitle, item.positionSeconds));
                        },
-                       [](const WatchHistoryItem &item) { consoleLine(QStringLiteral("[OPEN] player ") + item.id); },
                        [home] {
                            if (home)
                                home->selectSection(HomeShellModel::LiveTv);

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <cstdlib>
+
 namespace {
 const QSet<QString> kVlcContainers = {
     QStringLiteral("avi"), QStringLiteral("mpg"),  QStringLiteral("mpeg"), QStringLiteral("wmv"),
@@ -89,7 +91,15 @@ void VodPlayer::poll()
     engine->pollPosition();
     if (engine != m_engine)
         return;
-    publishPosition(engine->position());
+    const qint64 at = engine->position();
+    // Until the engine has carried out a seek it still reports the old place; publishing that would
+    // pull the shown position back and make quick presses start from it.
+    if (m_sinceSeek.isValid()) {
+        if (std::abs(at - m_seekTargetMs) > kSeekLandingMs && m_sinceSeek.elapsed() < kSeekSettleMs)
+            return;
+        m_sinceSeek.invalidate();
+    }
+    publishPosition(at);
     if (engine->duration() > 0)
         publishDuration(engine->duration());
 }
@@ -178,6 +188,8 @@ void VodPlayer::seek(qint64 positionMs)
     if (m_disposed || !m_engine)
         return;
     m_engine->seek(positionMs);
+    m_seekTargetMs = positionMs;
+    m_sinceSeek.start();
     publishPosition(positionMs);
 }
 

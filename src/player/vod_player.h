@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <optional>
@@ -87,6 +88,10 @@ private:
     bool m_buffering = false;
     qint64 m_positionMs = 0;
     qint64 m_durationMs = 0;
+    static constexpr qint64 kSeekLandingMs = 2000;
+    static constexpr qint64 kSeekSettleMs = 1500;
+    qint64 m_seekTargetMs = 0;
+    QElapsedTimer m_sinceSeek;
     double m_rate = 1.0;
     double m_volume = 100.0;
     bool m_disposed = false;

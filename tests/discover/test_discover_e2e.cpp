@@ -103,7 +103,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return redShare(screen(QStringLiteral("e2e_home_continue_watching")), upperLeft) > 0.005; },
                                 20000));
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY2(app.waitFor("[OPEN] player Filme a Meio from 1800", 10000), app.out.constData());
+        QVERIFY2(app.waitFor("[PLAYER] open Filme a Meio", 10000), app.out.constData());
+        QVERIFY2(app.waitFor("[PLAYER] resume at 1800 s", 20000), app.out.constData());
+        screen(QStringLiteral("e2e_home_resumed_movie"));
+        // Back leaves the player for the home tab and its tile.
+        QVERIFY(key(QStringLiteral("Escape")));
+        QVERIFY(focusIs("home_row_0"));
 
         // Up to the bar, along to "Pesquisa", OK.
         QVERIFY(focusMoves(QStringLiteral("Up")));

@@ -118,7 +118,11 @@ private slots:
         QVERIFY(key(QStringLiteral("Down")));
         QVERIFY(app.waitForFocus("kids_movies_0"));
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY2(app.waitFor("[OPEN] movie ", 10000), app.out.constData());
+        QVERIFY2(app.waitFor("[MOVIES] details of ", 10000), app.out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return app.focused() != "kids_movies_0"; }, 20000));
+        screen(QStringLiteral("e2e_kids_movie_details"));
+        QVERIFY(key(QStringLiteral("Escape")));
+        QVERIFY(app.waitForFocus("kids_movies_0"));
 
         // Up to the channels; OK on the second one opens Live TV.
         QVERIFY(key(QStringLiteral("Up")));

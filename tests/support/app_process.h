@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -76,10 +79,18 @@ public:
         return out;
     }
 
+    // Ends the binary and keeps all it wrote as logs/<test function>.log in the build tree, where a
+    // failure can be read in full.
     void stop()
     {
         process.kill();
         process.waitForFinished(5000);
         read();
+        QDir dir(QCoreApplication::applicationDirPath());
+        dir.mkpath(QStringLiteral("logs"));
+        QFile log(dir.filePath(QStringLiteral("logs/") + QString::fromLatin1(QTest::currentTestFunction())
+                               + QStringLiteral(".log")));
+        if (log.open(QIODevice::WriteOnly))
+            log.write(out);
     }
 };

@@ -5,8 +5,6 @@
 #include "live_channel_screen.h"
 #include "search_screen.h"
 
-#include <QDebug>
-
 void registerDiscoverSections(HomeShellModel &shell, DiscoverServices services, DiscoverTimings timings)
 {
     shell.setSectionFactory(HomeShellModel::Home, [services]() -> std::unique_ptr<ScreenModel> {
@@ -15,29 +13,6 @@ void registerDiscoverSections(HomeShellModel &shell, DiscoverServices services, 
     shell.setSectionFactory(HomeShellModel::Search, [services, timings]() -> std::unique_ptr<ScreenModel> {
         return std::make_unique<SearchScreen>(services, timings);
     });
-}
-
-TitleOpener loggingOpener()
-{
-    TitleOpener o;
-    o.openMovie = [](const VodStream &movie, const QString &, TitleOpener::Closed) {
-        qInfo().noquote() << QStringLiteral("[OPEN] movie ") + QString::number(movie.stream_id);
-    };
-    o.openSeries = [](const SeriesStream &series, const std::optional<QString> &episodeId, TitleOpener::Closed) {
-        qInfo().noquote() << QStringLiteral("[OPEN] series ") + QString::number(series.series_id)
-                                 + (episodeId ? QStringLiteral(" episode ") + *episodeId : QString());
-    };
-    // The address carries the password: only the title and the position are written.
-    o.playFullscreen = [](const QString &, const QString &title, const QString &subtitle, qint64 startSeconds,
-                          TitleOpener::Closed) {
-        qInfo().noquote() << QStringLiteral("[OPEN] player ") + title
-                                 + (subtitle.isEmpty() ? QString() : QStringLiteral(" | ") + subtitle)
-                                 + QStringLiteral(" from ") + QString::number(startSeconds);
-    };
-    o.playLive = [](const LiveChannel &channel, const QString &, TitleOpener::Closed) {
-        qInfo().noquote() << QStringLiteral("[OPEN] live ") + QString::number(channel.stream_id);
-    };
-    return o;
 }
 
 void pushLiveChannel(ScreenNavigator &navigator, LivePlayback::Services services, AppWindow &window,

@@ -11,9 +11,6 @@ class ScreenNavigator;
 // each is made anew whenever its section is shown.
 void registerDiscoverSections(HomeShellModel &shell, DiscoverServices services, DiscoverTimings timings = {});
 
-// Openers that only write a line ("[OPEN] movie 12"), for the screens this build does not have yet.
-TitleOpener loggingOpener();
-
 // A live channel full screen: a LiveChannelScreen pushed above the shell; `closed` runs when it goes.
 void pushLiveChannel(ScreenNavigator &navigator, LivePlayback::Services services, AppWindow &window,
                      const LiveChannel &channel, TitleOpener::Closed closed);
