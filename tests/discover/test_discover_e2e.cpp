@@ -105,7 +105,9 @@ private slots:
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[PLAYER] open Filme a Meio", 10000), app.out.constData());
         QVERIFY2(app.waitFor("[PLAYER] resume at 1800 s", 20000), app.out.constData());
-        screen(QStringLiteral("e2e_home_resumed_movie"));
+        // The player covers the home tab: its red frame leaves the upper left.
+        QVERIFY(QTest::qWaitFor([&] { return redShare(screen(QStringLiteral("e2e_home_resumed_movie")), upperLeft) < 0.001; },
+                                20000));
         // Back leaves the player for the home tab and its tile.
         QVERIFY(key(QStringLiteral("Escape")));
         QVERIFY(focusIs("home_row_0"));

@@ -117,10 +117,13 @@ private slots:
         QVERIFY(app.waitForFocus("kids_channels_0"));
         QVERIFY(key(QStringLiteral("Down")));
         QVERIFY(app.waitForFocus("kids_movies_0"));
+        const QImage kidsRows = screen(QStringLiteral("e2e_kids_rows"));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[MOVIES] details of ", 10000), app.out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return app.focused() != "kids_movies_0"; }, 20000));
-        screen(QStringLiteral("e2e_kids_movie_details"));
+        // The details cover the whole window, the bar too (the rows below it may still be scrolling).
+        const QRect bar(win.x(), win.y(), win.width(), win.height() / 12);
+        QVERIFY(QTest::qWaitFor([&] { return changedShare(screen(QStringLiteral("e2e_kids_movie_details")), kidsRows, bar) > 0.3; },
+                                20000));
         QVERIFY(key(QStringLiteral("Escape")));
         QVERIFY(app.waitForFocus("kids_movies_0"));
 

@@ -2,10 +2,10 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 
-// A round icon button of the player's overlay; a focus stop that answers the activation keys.
+// A round icon button of the player's overlay, its symbol named by `icon.name`; a focus stop that
+// answers the activation keys.
 Basic.AbstractButton {
     id: button
-    property string icon
     property real size: 44
     width: size
     height: size
@@ -16,5 +16,5 @@ Basic.AbstractButton {
         border.width: button.activeFocus ? 2 : 0
         border.color: Theme.primary
     }
-    contentItem: Icon { name: button.icon; size: button.size * 0.6; color: Theme.white }
+    contentItem: Icon { name: button.icon.name; size: button.size * 0.6; color: Theme.white }
 }
