@@ -34,9 +34,7 @@ void StartupSequence::run()
 
 void StartupSequence::initialisePlayerLibrary()
 {
-    QString mpvError;
-    if (!MpvLibrary::initialize(&mpvError))
-        throw std::runtime_error(("libmpv: " + mpvError).toStdString());
+    MpvLibrary::prepare();
 }
 
 // The audio player plays the radio stations.

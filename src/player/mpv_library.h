@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
-
-// Prepares the process for libmpv and proves the library can create and start a core.
-// libmpv refuses to start unless LC_NUMERIC is "C", and the toolkit sets the locale from the
-// environment, so this runs after the application object exists.
+// Prepares the process for libmpv, which refuses to start unless LC_NUMERIC is "C"; the toolkit sets
+// the locale from the environment, so this runs after the application object exists. The library
+// itself is opened by the first player (mpv_on_demand.h), so screens that play nothing do not carry it.
 namespace MpvLibrary {
-bool initialize(QString *error);
+void prepare();
 }
