@@ -1,6 +1,6 @@
 // The real binary against a demo catalogue on loopback, real libmpv, real key presses through the X
 // server: sign in, open Catch-up, a category, a channel, yesterday, an ended programme, and watch it.
-#include "support/app_process.h"
+#include "support/key_driver.h"
 #include "support/x_driver.h"
 #include "support/fake_provider.h"
 
@@ -38,59 +38,36 @@ private slots:
         QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
         auto cleanup = qScopeGuard([&] { app.stop(); });
 
-        auto focusIs = [&](const char *name) {
-            const bool ok = app.waitForFocus(name);
-            if (!ok)
-                qWarning("focus is on %s, not %s", app.focused().constData(), name);
-            return ok;
-        };
-        auto focusMoves = [&](const QString &keyName) {
-            const QByteArray before = app.focused();
-            if (!key(keyName))
-                return false;
-            const bool moved = QTest::qWaitFor([&] { return app.focused() != before; }, 20000);
-            if (!moved)
-                qWarning("focus stayed on %s after %s", before.constData(), qPrintable(keyName));
-            return moved;
-        };
+        const KeyDriver keys{app};
 
-        QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
-        QVERIFY(focusIs("usernameField"));
-        QVERIFY(type(provider.username()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("passwordField"));
-        QVERIFY(type(provider.password()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
-        // The start section fills its rows just after the shell opens; the first key waits for that.
-        app.waitFor("[HOME] rows", 20000);
+        QVERIFY2(keys.signIn(provider.username(), provider.password()), app.out.constData());
 
         // The bar: Right to "Catch-up", OK shows the section.
-        QVERIFY(focusIs("tab_0"));
+        QVERIFY(keys.focusIs("tab_0"));
         for (int i = 1; i <= 5; ++i)
-            QVERIFY(focusMoves(QStringLiteral("Right")));
-        QVERIFY(focusIs("tab_5"));
+            QVERIFY(keys.focusMoves(QStringLiteral("Right")));
+        QVERIFY(keys.focusIs("tab_5"));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[CATCHUP] server time zone: Europe/Lisbon", 20000), app.out.constData());
         QVERIFY2(app.waitFor("[CATCHUP] loaded:", 20000), app.out.constData());
 
         // Down into the categories, OK opens one, OK picks its first channel.
-        QVERIFY(focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Down")));
         QVERIFY2(app.focused().startsWith("category_"), app.focused().constData());
         screen(QStringLiteral("e2e_catchup_categories"));
-        QVERIFY(focusMoves(QStringLiteral("Return")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Return")));
         QVERIFY2(app.focused().startsWith("channel_"), app.focused().constData());
         const QByteArray channel = app.focused().mid(8);
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[CATCHUP] guide of " + channel, 20000), app.out.constData());
 
         // Right into the main area; the day row is above the programmes; "Ontem" is the second tile.
-        QVERIFY(focusMoves(QStringLiteral("Right")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Right")));
         if (app.focused().startsWith("programme_"))
-            QVERIFY(focusMoves(QStringLiteral("Up")));
+            QVERIFY(keys.focusMoves(QStringLiteral("Up")));
         QVERIFY2(app.focused().startsWith("day_"), app.focused().constData());
         while (app.focused() != "day_1")
-            QVERIFY(focusMoves(app.focused() == "day_0" ? QStringLiteral("Right") : QStringLiteral("Left")));
+            QVERIFY(keys.focusMoves(app.focused() == "day_0" ? QStringLiteral("Right") : QStringLiteral("Left")));
         const QTimeZone lisbon("Europe/Lisbon");
         const QDate yesterday = QDateTime::currentDateTimeUtc().toTimeZone(lisbon).date().addDays(-1);
         const qsizetype guidesBefore = app.read().count("[CATCHUP] guide of");
@@ -101,7 +78,7 @@ private slots:
         screen(QStringLiteral("e2e_catchup_yesterday"));
 
         // Down to yesterday's first programme, which began at its midnight; OK plays it.
-        QVERIFY(focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Down")));
         QVERIFY2(app.focused() == "programme_0", app.focused().constData());
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[CATCHUP] play:", 10000), app.out.constData());

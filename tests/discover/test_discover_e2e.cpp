@@ -1,7 +1,7 @@
 // The real binary against a demo catalogue on loopback, a line and a half-watched movie already in
 // its encrypted store, real key presses through the X server: the start section shows "Continuar a
 // Ver" and its tile resumes the movie; the search finds a channel and plays it full screen.
-#include "support/app_process.h"
+#include "support/key_driver.h"
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
 
@@ -74,29 +74,15 @@ private slots:
         AppProcess app;
         QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
         auto cleanup = qScopeGuard([&] { app.stop(); });
-        auto focusIs = [&](const char *name) {
-            const bool ok = app.waitForFocus(name);
-            if (!ok)
-                qWarning("focus is on %s, not %s", app.focused().constData(), name);
-            return ok;
-        };
-        auto focusMoves = [&](const QString &keyName) {
-            const QByteArray before = app.focused();
-            if (!key(keyName))
-                return false;
-            const bool moved = QTest::qWaitFor([&] { return app.focused() != before; }, 20000);
-            if (!moved)
-                qWarning("focus stayed on %s after %s", before.constData(), qPrintable(keyName));
-            return moved;
-        };
+        const KeyDriver keys{app};
 
         QVERIFY2(app.waitFor("[NAV] open home", 90000), app.out.constData());
-        QVERIFY(focusIs("tab_0"));
+        QVERIFY(keys.focusIs("tab_0"));
         QVERIFY2(app.waitFor("[HOME] rows 0,2,3", 30000), app.out.constData());
 
         // Down from "Início" reaches the first tile of "Continuar a Ver"; OK resumes the movie there.
-        QVERIFY(focusMoves(QStringLiteral("Down")));
-        QVERIFY(focusIs("home_row_0"));
+        QVERIFY(keys.focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusIs("home_row_0"));
         // The focused tile's red frame and the row's red icon in the upper left of the window, once drawn.
         const QRect homeWin = windowOf(app.process.processId());
         const QRect upperLeft(homeWin.x(), homeWin.y(), homeWin.width() / 3, homeWin.height() / 2);
@@ -105,33 +91,33 @@ private slots:
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[PLAYER] open Filme a Meio", 10000), app.out.constData());
         QVERIFY2(app.waitFor("[PLAYER] resume at 1800 s", 20000), app.out.constData());
-        // The player covers the home tab: its red frame leaves the upper left.
-        QVERIFY(QTest::qWaitFor([&] { return redShare(screen(QStringLiteral("e2e_home_resumed_movie")), upperLeft) < 0.001; },
-                                20000));
+        QVERIFY(keys.focusIs("player_keyboard"));
+        QVERIFY(QTest::qWaitFor([&] { return windowOf(app.process.processId()).size() == QSize(1920, 1080); }, 10000));
+        screen(QStringLiteral("e2e_home_resumed_movie"));
         // Back leaves the player for the home tab and its tile.
         QVERIFY(key(QStringLiteral("Escape")));
-        QVERIFY(focusIs("home_row_0"));
+        QVERIFY(keys.focusIs("home_row_0"));
 
         // Up to the bar, along to "Pesquisa", OK.
-        QVERIFY(focusMoves(QStringLiteral("Up")));
-        QVERIFY(focusIs("tab_0"));
+        QVERIFY(keys.focusMoves(QStringLiteral("Up")));
+        QVERIFY(keys.focusIs("tab_0"));
         for (int i = 1; i <= 6; ++i)
-            QVERIFY(focusMoves(QStringLiteral("Right")));
-        QVERIFY(focusIs("tab_6"));
+            QVERIFY(keys.focusMoves(QStringLiteral("Right")));
+        QVERIFY(keys.focusIs("tab_6"));
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Down")));
         // Down along the left pane to the "Live TV" kind, OK: the field takes the keyboard.
         for (int i = 0; i < 6 && app.focused() != "kind_2"; ++i)
-            QVERIFY(focusMoves(app.focused() < QByteArray("kind_2") ? QStringLiteral("Down") : QStringLiteral("Up")));
-        QVERIFY(focusIs("kind_2"));
+            QVERIFY(keys.focusMoves(app.focused() < QByteArray("kind_2") ? QStringLiteral("Down") : QStringLiteral("Up")));
+        QVERIFY(keys.focusIs("kind_2"));
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("searchInput"));
+        QVERIFY(keys.focusIs("searchInput"));
         QVERIFY(type(QStringLiteral("desporto")));
         // Down leaves the field for its box, Down again reaches the first result.
-        QVERIFY(focusMoves(QStringLiteral("Down")));
-        QVERIFY(focusIs("searchFieldTile"));
-        QVERIFY(focusMoves(QStringLiteral("Down")));
-        QVERIFY(focusIs("result_0"));
+        QVERIFY(keys.focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusIs("searchFieldTile"));
+        QVERIFY(keys.focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusIs("result_0"));
         screen(QStringLiteral("e2e_search_channels"));
 
         // OK plays the channel over the whole screen.

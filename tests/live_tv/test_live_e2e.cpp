@@ -1,6 +1,6 @@
 // The real binary against a demo catalogue on loopback, real libmpv, real key presses through the X
 // server: sign in, open Live TV, open a category, play, full screen, zap, channel strip, mini player.
-#include "support/app_process.h"
+#include "support/key_driver.h"
 #include "support/x_driver.h"
 #include "support/fake_provider.h"
 
@@ -36,49 +36,26 @@ private slots:
         QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
         auto cleanup = qScopeGuard([&] { app.stop(); });
 
-        auto focusIs = [&](const char *name) {
-            const bool ok = app.waitForFocus(name);
-            if (!ok)
-                qWarning("focus is on %s, not %s", app.focused().constData(), name);
-            return ok;
-        };
-        auto focusMoves = [&](const QString &keyName) {
-            const QByteArray before = app.focused();
-            if (!key(keyName))
-                return false;
-            const bool moved = QTest::qWaitFor([&] { return app.focused() != before; }, 20000);
-            if (!moved)
-                qWarning("focus stayed on %s after %s", before.constData(), qPrintable(keyName));
-            return moved;
-        };
+        const KeyDriver keys{app};
 
-        QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
-        QVERIFY(focusIs("usernameField"));
-        QVERIFY(type(provider.username()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("passwordField"));
-        QVERIFY(type(provider.password()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
-        // The start section fills its rows just after the shell opens; the first key waits for that.
-        app.waitFor("[HOME] rows", 20000);
+        QVERIFY2(keys.signIn(provider.username(), provider.password()), app.out.constData());
 
         // The bar has the focus on "Início": Right, OK opens Live TV.
-        QVERIFY(focusIs("tab_0"));
-        QVERIFY(focusMoves(QStringLiteral("Right")));
-        QVERIFY(focusIs("tab_1"));
+        QVERIFY(keys.focusIs("tab_0"));
+        QVERIFY(keys.focusMoves(QStringLiteral("Right")));
+        QVERIFY(keys.focusIs("tab_1"));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("initial engine: PlayerEngine.native", 10000), app.out.constData());
         screen(QStringLiteral("e2e_live_categories"));
 
         // Down into the section (search field, then the category list), Down to the first server
         // category, OK opens it; OK on its first channel plays it.
-        QVERIFY(focusMoves(QStringLiteral("Down")));
-        QVERIFY(focusIs("searchField"));
-        QVERIFY(focusMoves(QStringLiteral("Down")));
-        QVERIFY(focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusIs("searchField"));
+        QVERIFY(keys.focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Down")));
         QVERIFY(app.focused().startsWith("category_"));
-        QVERIFY(focusMoves(QStringLiteral("Return")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Return")));
         QVERIFY2(app.focused().startsWith("channel_"), app.focused().constData());
         screen(QStringLiteral("e2e_live_channels"));
         QVERIFY(key(QStringLiteral("Return")));
@@ -99,7 +76,7 @@ private slots:
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("_enterFullscreen called", 5000), app.out.constData());
         QVERIFY(QTest::qWaitFor([&] { return windowOf(app.process.processId()).size() == QSize(1920, 1080); }, 10000));
-        QVERIFY(focusIs("fullscreenLayer"));
+        QVERIFY(keys.focusIs("fullscreenLayer"));
         screen(QStringLiteral("e2e_live_fullscreen"));
         const qsizetype zapsBefore = app.out.count("_selectChannel:");
         QVERIFY(key(QStringLiteral("Down")));

@@ -1,7 +1,7 @@
 // The real binary against a demo catalogue on loopback, real libmpv, keys only through the X server:
 // sign in, open "Filmes", a movie, "Reproduzir", full screen, seek, Back; the movie then offers to
 // continue where it was left.
-#include "support/app_process.h"
+#include "support/key_driver.h"
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
 
@@ -47,12 +47,7 @@ private slots:
                 return same;
             }, 10000);
         };
-        auto focusIs = [&](const char *name) {
-            const bool ok = app.waitForFocus(name);
-            if (!ok)
-                qWarning("focus is on %s, not %s", app.focused().constData(), name);
-            return ok;
-        };
+        const KeyDriver keys{app};
         // A key that met no focus yet (the window still settling) is pressed again while the focus stays put.
         auto press = [&](const char *keyName, const char *then) {
             const QByteArray before = app.focused();
@@ -62,22 +57,13 @@ private slots:
                 if (QTest::qWaitFor([&] { return app.focused() != before; }, 5000))
                     break;
             }
-            return focusIs(then);
+            return keys.focusIs(then);
         };
 
-        QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
-        QVERIFY(focusIs("usernameField"));
-        QVERIFY(type(provider.username()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("passwordField"));
-        QVERIFY(type(provider.password()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
-        // The start section fills its rows just after the shell opens; the first key waits for that.
-        app.waitFor("[HOME] rows", 20000);
+        QVERIFY2(keys.signIn(provider.username(), provider.password()), app.out.constData());
 
         // "Filmes" is the third button; Down enters the section on "Todos", Right reaches the grid.
-        QVERIFY(focusIs("tab_0"));
+        QVERIFY(keys.focusIs("tab_0"));
         QVERIFY(press("Right", "tab_1"));
         QVERIFY(press("Right", "tab_2"));
         QVERIFY(key(QStringLiteral("Return")));
@@ -92,20 +78,20 @@ private slots:
         // OK opens the details; "Reproduzir" takes the focus once they have loaded.
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[MOVIES] open " + id, 10000), app.out.constData());
-        QVERIFY(focusIs("playButton"));
+        QVERIFY(keys.focusIs("playButton"));
         settledScreen(QStringLiteral("e2e_movie_details"));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[MOVIES] play from 0 s", 10000), app.out.constData());
 
         // Inline controls: from play/pause to the full-screen button of the top row.
-        QVERIFY(focusIs("inlinePlayPauseFace"));
+        QVERIFY(keys.focusIs("inlinePlayPauseFace"));
         QVERIFY(press("Right", "inlineForward10Face"));
         QVERIFY(press("Up", "inlineMiniFace"));
         QVERIFY(press("Right", "inlineFullscreenFace"));
         screen(QStringLiteral("e2e_movie_inline"));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[MOVIES] full screen on", 10000), app.out.constData());
-        QVERIFY(focusIs("movie_fullscreen_keyboard"));
+        QVERIFY(keys.focusIs("movie_fullscreen_keyboard"));
         QVERIFY(QTest::qWaitFor([&] { return windowOf(app.process.processId()).size() == QSize(1920, 1080); }, 10000));
 
         // Three presses of Right: 10 s each.
@@ -126,7 +112,7 @@ private slots:
         QVERIFY(key(QStringLiteral("Escape")));
         QVERIFY2(app.waitFor("[MOVIES] full screen off", 10000), app.out.constData());
         QVERIFY(key(QStringLiteral("Escape")));
-        QVERIFY(focusIs(tile.constData()));
+        QVERIFY(keys.focusIs(tile.constData()));
         const QByteArray after = app.read().mid(beforeBack);
         const QRegularExpression saved(QStringLiteral("progress saved (\\d+)/\\d+ s"));
         auto match = saved.globalMatch(QString::fromUtf8(after));
@@ -137,7 +123,7 @@ private slots:
 
         // Reopened: the play block offers to continue.
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("resumeButton"));
+        QVERIFY(keys.focusIs("resumeButton"));
         QVERIFY2(app.waitFor("Continuar a ver — ", 10000), app.out.constData());
         settledScreen(QStringLiteral("e2e_movie_resume"));
         QVERIFY(!app.read().contains(provider.password().toUtf8()));

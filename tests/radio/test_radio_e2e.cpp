@@ -2,7 +2,7 @@
 // the home shell's bar to a radio station, its stream asked of the provider, the desktop's media
 // controls naming it, and the sound stopped when the section is left.
 #include "session_bus.h"
-#include "support/app_process.h"
+#include "support/key_driver.h"
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
 
@@ -45,50 +45,27 @@ private slots:
         AppProcess app;
         QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
         auto cleanup = qScopeGuard([&] { app.stop(); });
-        auto focusIs = [&](const char *name) {
-            const bool ok = app.waitForFocus(name);
-            if (!ok)
-                qWarning("focus is on %s, not %s", app.focused().constData(), name);
-            return ok;
-        };
-        auto focusMoves = [&](const QString &keyName) {
-            const QByteArray before = app.focused();
-            if (!key(keyName))
-                return false;
-            const bool moved = QTest::qWaitFor([&] { return app.focused() != before; }, 20000);
-            if (!moved)
-                qWarning("focus stayed on %s after %s", before.constData(), qPrintable(keyName));
-            return moved;
-        };
+        const KeyDriver keys{app};
 
-        QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
-        QVERIFY(focusIs("usernameField"));
-        QVERIFY(type(provider.username()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("passwordField"));
-        QVERIFY(type(provider.password()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
-        // The start section fills its rows just after the shell opens; the first key waits for that.
-        app.waitFor("[HOME] rows", 20000);
+        QVERIFY2(keys.signIn(provider.username(), provider.password()), app.out.constData());
 
         // Along the bar to "Rádio", OK opens it; its player appears on the bus.
-        QVERIFY(focusIs("tab_0"));
+        QVERIFY(keys.focusIs("tab_0"));
         for (const char *tab : {"tab_1", "tab_2", "tab_3", "tab_4"}) {
-            QVERIFY(focusMoves(QStringLiteral("Right")));
-            QVERIFY(focusIs(tab));
+            QVERIFY(keys.focusMoves(QStringLiteral("Right")));
+            QVERIFY(keys.focusIs(tab));
         }
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[MPRIS] published as", 20000), app.out.constData());
 
         // Down into the sidebar ("Todas"), Down to the first radio category, OK opens it, OK plays
         // its first station.
-        QVERIFY(focusMoves(QStringLiteral("Down")));
-        QVERIFY(focusIs("radioAll"));
+        QVERIFY(keys.focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusIs("radioAll"));
         screen(QStringLiteral("e2e_radio_categories"));
-        QVERIFY(focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Down")));
         QVERIFY2(app.focused().startsWith("radioCategory_"), app.focused().constData());
-        QVERIFY(focusMoves(QStringLiteral("Return")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Return")));
         const QByteArray stationItem = app.focused();
         QVERIFY2(stationItem.startsWith("station_"), stationItem.constData());
         const qint64 stationId = stationItem.mid(8).toLongLong();
@@ -100,7 +77,7 @@ private slots:
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[RADIO] playing #1", 20000), app.out.constData());
         QVERIFY(provider.lastTarget(QStringLiteral("/live/")).endsWith("/" + QByteArray::number(stationId) + ".ts"));
-        QVERIFY(focusIs("radioPlayPause"));
+        QVERIFY(keys.focusIs("radioPlayPause"));
 
         // The desktop's media controls name the station.
         QString service;

@@ -1,6 +1,6 @@
 // The real binary against a demo catalogue on loopback, keys only: open Séries, open a series, follow
 // it, play its first episode to the end, let the countdown start the next one, and Back to the panel.
-#include "support/app_process.h"
+#include "support/key_driver.h"
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
 
@@ -31,54 +31,31 @@ private slots:
         QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
         auto cleanup = qScopeGuard([&] { app.stop(); });
 
-        auto focusIs = [&](const char *name) {
-            const bool ok = app.waitForFocus(name);
-            if (!ok)
-                qWarning("focus is on %s, not %s", app.focused().constData(), name);
-            return ok;
-        };
-        auto focusMoves = [&](const QString &keyName) {
-            const QByteArray before = app.focused();
-            if (!key(keyName))
-                return false;
-            const bool moved = QTest::qWaitFor([&] { return app.focused() != before; }, 20000);
-            if (!moved)
-                qWarning("focus stayed on %s after %s", before.constData(), qPrintable(keyName));
-            return moved;
-        };
+        const KeyDriver keys{app};
 
-        QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
-        QVERIFY(focusIs("usernameField"));
-        QVERIFY(type(provider.username()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("passwordField"));
-        QVERIFY(type(provider.password()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
-        // The start section fills its rows just after the shell opens; the first key waits for that.
-        app.waitFor("[HOME] rows", 20000);
+        QVERIFY2(keys.signIn(provider.username(), provider.password()), app.out.constData());
 
         // "Séries" is the fourth section; OK opens it, Down enters it on "Todos".
-        QVERIFY(focusIs("tab_0"));
+        QVERIFY(keys.focusIs("tab_0"));
         for (const char *tab : {"tab_1", "tab_2", "tab_3"}) {
-            QVERIFY(focusMoves(QStringLiteral("Right")));
-            QVERIFY(focusIs(tab));
+            QVERIFY(keys.focusMoves(QStringLiteral("Right")));
+            QVERIFY(keys.focusIs(tab));
         }
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[SERIES] loaded 10 series", 20000), app.out.constData());
         if (app.focused() == "tab_3")
-            QVERIFY(focusMoves(QStringLiteral("Down")));
-        QVERIFY(focusIs("series_first_category"));
+            QVERIFY(keys.focusMoves(QStringLiteral("Down")));
+        QVERIFY(keys.focusIs("series_first_category"));
         screen(QStringLiteral("e2e_series_browser"));
 
         // Right to the first tile, OK opens the series panel on its back button; Right, OK follows it.
-        QVERIFY(focusMoves(QStringLiteral("Right")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Right")));
         QVERIFY2(app.focused().startsWith("series_tile_"), app.focused().constData());
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[SERIES] panel ", 20000), app.out.constData());
-        QVERIFY(focusIs("series_detail_back"));
-        QVERIFY(focusMoves(QStringLiteral("Right")));
-        QVERIFY(focusIs("series_follow"));
+        QVERIFY(keys.focusIs("series_detail_back"));
+        QVERIFY(keys.focusMoves(QStringLiteral("Right")));
+        QVERIFY(keys.focusIs("series_follow"));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor(": on", 10000), app.out.constData());
         screen(QStringLiteral("e2e_series_panel"));
@@ -89,14 +66,14 @@ private slots:
                 const QByteArray at = app.focused();
                 if (at == "episode_row_0")
                     return true;
-                focusMoves(at.startsWith("episode_row_") ? QStringLiteral("Up") : QStringLiteral("Down"));
+                keys.focusMoves(at.startsWith("episode_row_") ? QStringLiteral("Up") : QStringLiteral("Down"));
                 return false;
             },
             30000));
         const int streamsBefore = provider.requestCount(QStringLiteral("/series/"));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[EPISODE-PLAYER] open T1 E1", 10000), app.out.constData());
-        QVERIFY(focusIs("episode_player_keyboard"));
+        QVERIFY(keys.focusIs("episode_player_keyboard"));
         const QRect win = windowOf(app.process.processId());
         QImage shot;
         QVERIFY(QTest::qWaitFor(
@@ -112,7 +89,7 @@ private slots:
         QVERIFY2(app.waitFor("[EPISODE-PLAYER] open T1 E2", 20000), app.out.constData());
         QVERIFY(QTest::qWaitFor([&] { return provider.requestCount(QStringLiteral("/series/")) >= streamsBefore + 2; },
                                 20000));
-        QVERIFY(focusIs("episode_player_keyboard"));
+        QVERIFY(keys.focusIs("episode_player_keyboard"));
         screen(QStringLiteral("e2e_episode_next"));
 
         // Back returns to the series panel.

@@ -1,7 +1,7 @@
 // The real binary against the fake provider, keys only: Definições → Parental → Alterar PIN → a new
 // PIN → kid mode on → the shell asks that PIN for Definições; sign-out returns to the login and the
 // next start finds no line.
-#include "support/app_process.h"
+#include "support/key_driver.h"
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
 
@@ -33,46 +33,22 @@ private slots:
         QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
         auto cleanup = qScopeGuard([&] { app.stop(); });
 
-        auto focusIs = [&](const QByteArray &name) {
-            const bool ok = app.waitForFocus(name);
-            if (!ok)
-                qWarning("focus is on %s, not %s", app.focused().constData(), name.constData());
-            return ok;
-        };
-        // One key, then wait for the focus to leave where it was.
-        auto focusMoves = [&](const QString &keyName) {
-            const QByteArray before = app.focused();
-            if (!key(keyName))
-                return false;
-            const bool moved = QTest::qWaitFor([&] { return app.focused() != before; }, 20000);
-            if (!moved)
-                qWarning("focus stayed on %s after %s", before.constData(), qPrintable(keyName));
-            return moved;
-        };
+        const KeyDriver keys{app};
         // Presses the key until the focus reaches the control (a few presses at most).
         auto moveTo = [&](const QString &keyName, const QByteArray &target) {
             for (int i = 0; i < 12 && app.focused() != target; ++i)
-                if (!focusMoves(keyName))
+                if (!keys.focusMoves(keyName))
                     break;
-            return focusIs(target);
+            return keys.focusIs(target);
         };
 
-        QVERIFY2(app.waitFor("[NAV] open login", 30000), app.out.constData());
-        QVERIFY(focusIs("usernameField"));
-        QVERIFY(type(provider.username()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("passwordField"));
-        QVERIFY(type(provider.password()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
-        // The start section fills its rows just after the shell opens; the first key waits for that.
-        app.waitFor("[HOME] rows", 20000);
+        QVERIFY2(keys.signIn(provider.username(), provider.password()), app.out.constData());
 
         // The bar: right to "Definições", OK; the first section tile takes the focus.
-        QVERIFY(focusIs("tab_0"));
+        QVERIFY(keys.focusIs("tab_0"));
         QVERIFY2(moveTo(QStringLiteral("Right"), "tab_7"), app.focused().constData());
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("settingsSection_0"));
+        QVERIFY(keys.focusIs("settingsSection_0"));
         screen(QStringLiteral("e2e_settings_open"));
 
         // "Parental" → "Alterar PIN" → a new PIN (the default one needs no check first).
@@ -81,9 +57,9 @@ private slots:
         QVERIFY(moveTo(QStringLiteral("Right"), "settingsItem_parental"));
         QVERIFY(moveTo(QStringLiteral("Down"), "settingsItem_change_pin"));
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("newPinField"));
+        QVERIFY(keys.focusIs("newPinField"));
         QVERIFY(type(QStringLiteral("2468")));
-        QVERIFY(focusIs("confirmPinField"));
+        QVERIFY(keys.focusIs("confirmPinField"));
         QVERIFY(type(QStringLiteral("2468")));
         screen(QStringLiteral("e2e_settings_new_pin"));
         QVERIFY(key(QStringLiteral("Return")));
@@ -91,8 +67,8 @@ private slots:
         screen(QStringLiteral("e2e_settings_pin_changed"));
 
         // "Modo Criança" on.
-        QVERIFY(focusIs("settingsItem_change_pin"));
-        QVERIFY(focusMoves(QStringLiteral("Left")));
+        QVERIFY(keys.focusIs("settingsItem_change_pin"));
+        QVERIFY(keys.focusMoves(QStringLiteral("Left")));
         QVERIFY(app.focused().startsWith("settingsSection_"));
         QVERIFY(moveTo(app.focused() < QByteArray("settingsSection_3") ? QStringLiteral("Down") : QStringLiteral("Up"),
                        "settingsSection_3"));
@@ -103,32 +79,32 @@ private slots:
         screen(QStringLiteral("e2e_settings_kid_mode_on"));
 
         // Out to "Início" and back: the shell asks for the new PIN before the settings.
-        QVERIFY(focusMoves(QStringLiteral("Left")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Left")));
         QVERIFY(moveTo(QStringLiteral("Up"), "settingsSection_0"));
-        QVERIFY(focusMoves(QStringLiteral("Up")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Up")));
         QVERIFY(app.focused().startsWith("tab_"));
         QVERIFY(moveTo(QStringLiteral("Left"), "tab_0"));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(moveTo(QStringLiteral("Right"), "tab_7"), app.focused().constData());
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("pinField"));
+        QVERIFY(keys.focusIs("pinField"));
         screen(QStringLiteral("e2e_settings_pin_gate"));
         QVERIFY(type(QStringLiteral("2468")));
-        QVERIFY(focusIs("settingsSection_0"));
+        QVERIFY(keys.focusIs("settingsSection_0"));
 
         // "Terminar sessão": the whole navigation goes back to the login.
-        QVERIFY(focusMoves(QStringLiteral("Right")));
+        QVERIFY(keys.focusMoves(QStringLiteral("Right")));
         QVERIFY(moveTo(QStringLiteral("Down"), "settingsItem_signout"));
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(focusIs("signOutCancel"));
-        QVERIFY(focusMoves(QStringLiteral("Right")));
-        QVERIFY(focusIs("signOutConfirm"));
+        QVERIFY(keys.focusIs("signOutCancel"));
+        QVERIFY(keys.focusMoves(QStringLiteral("Right")));
+        QVERIFY(keys.focusIs("signOutConfirm"));
         screen(QStringLiteral("e2e_settings_sign_out"));
         const qsizetype loginsBefore = app.read().count("[NAV] open login");
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[SETTINGS] signed out", 10000), app.out.constData());
         QVERIFY(QTest::qWaitFor([&] { return app.read().count("[NAV] open login") > loginsBefore; }, 20000));
-        QVERIFY(focusIs("usernameField"));
+        QVERIFY(keys.focusIs("usernameField"));
         screen(QStringLiteral("e2e_settings_back_to_login"));
         QVERIFY(!app.read().contains(provider.password().toUtf8()));
         app.stop();

@@ -259,6 +259,7 @@ bool MovieDetailScreen::fullscreenKey(int key, int modifiers, bool autoRepeat)
             _startHideTimer();
             return true;
         }
+        log(QStringLiteral("recommendations opened by Up"));
         start(_ensureRecommendationsLoaded());
         setOverlay(true, true);
         return true;
@@ -327,6 +328,7 @@ void MovieDetailScreen::onPositionSecond(qint64 seconds)
         return;
     const double ratio = double(seconds) / double(durationSeconds);
     if (ratio >= kOverlayShowRatio && !m_overlayVisible) {
+        log(QStringLiteral("recommendations shown at %1/%2 s").arg(seconds).arg(durationSeconds));
         start(_ensureRecommendationsLoaded());
         setOverlay(true, false);
     } else if (ratio < kOverlayHideRatio && m_overlayVisible && !m_overlayManual) {
