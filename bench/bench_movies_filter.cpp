@@ -203,14 +203,26 @@ Window {
     QElapsedTimer scrolled;
     scrolled.start();
     for (int row = 0; row < kScrollRows; ++row) {
-        // What the Down key does on the grid.
+        // What the Down key does on the grid, then what the event loop does before the next key
+        // (delegates leaving the grid are deleted there, not inside a bare processEvents).
         QMetaObject::invokeMethod(grid, "moveCurrentIndexDown");
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const double scrollSeconds = scrolled.elapsed() / 1000.0;
+    // A second of rest, as after a user's last key: pending poster loads end, the script heap is
+    // collected.
+    engine.collectGarbage();
+    QElapsedTimer rest;
+    rest.start();
+    while (rest.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const qint64 afterKb = residentKb();
     std::printf("scrolled %d rows (current index %d) in %.1f s: resident %lld MB before the grid, %lld MB after "
                 "(%.2fx); posters on disk in %s\n",
-                kScrollRows, grid->property("currentIndex").toInt(), scrolled.elapsed() / 1000.0,
+                kScrollRows, grid->property("currentIndex").toInt(), scrollSeconds,
                 beforeKb / 1024, afterKb / 1024, double(afterKb) / double(beforeKb), qPrintable(cache.path()));
     return 0;
 }
