@@ -64,6 +64,7 @@ private slots:
         d.screen->playerAreaActivated();
         QVERIFY(d.pb().started());
         QVERIFY(d.screen->fullscreen());
+        QCOMPARE(d.f.window.requestedOrientations(), AppWindow::kLandscape);
         QVERIFY(!d.screen->canPop());
         QVERIFY(d.pb().bannerVisible());
         QCOMPARE(d.pb().bannerText(), QStringLiteral("Retomado em 30s"));
@@ -73,9 +74,11 @@ private slots:
         // Back leaves full screen first, then the screen; leaving saves the position.
         d.nav.back();
         QVERIFY(!d.screen->fullscreen());
+        QCOMPARE(d.f.window.requestedOrientations(), AppWindow::kAllOrientations);
         QCOMPARE(d.nav.current(), d.screen);
         d.nav.back();
         QCOMPARE(d.nav.current(), d.opener);
+        QCOMPARE(d.f.window.requestedOrientations(), AppWindow::kAllOrientations);
         QTRY_VERIFY(d.item(11) && d.item(11)->durationSeconds == d.pb().duration() / 1000);
         const auto saved = d.item(11);
         QVERIFY2(saved->positionSeconds >= 29, qPrintable(QString::number(saved->positionSeconds)));

@@ -46,6 +46,14 @@ public:
     Q_INVOKABLE void toggleMiniOnTop();
     Q_INVOKABLE void startDragging();
 
+    // Which ways up the screens may turn. A desktop window turns with its display whatever is asked,
+    // so the request is only kept; screens make it as a television or tablet build would need it.
+    enum Orientation { PortraitUp = 1, PortraitDown = 2, LandscapeLeft = 4, LandscapeRight = 8 };
+    static constexpr int kLandscape = LandscapeLeft | LandscapeRight;
+    static constexpr int kAllOrientations = PortraitUp | PortraitDown | kLandscape;
+    void requestOrientations(int orientations) { m_orientations = orientations; }
+    int requestedOrientations() const { return m_orientations; }
+
     bool miniMode() const { return m_miniMode; }
     bool miniOnTop() const { return m_miniOnTop; }
     bool userFullscreen() const { return m_userFullscreen; }
@@ -68,6 +76,7 @@ private:
     bool m_miniMode = false;
     bool m_miniOnTop = true;
     bool m_userFullscreen = false;
+    int m_orientations = kAllOrientations;
     std::optional<QRectF> m_normalBounds;
     bool m_wasMaximized = false;
     ZapAction m_zap;

@@ -81,6 +81,7 @@ void MovieDetailScreen::dispose()
     m_alive = false;
     m_hideTimer.stop();
     m_s.window.exitVideoFullscreen();
+    m_s.window.requestOrientations(AppWindow::kAllOrientations);
 }
 
 // ------------------------------------------------------------------ details
@@ -179,6 +180,7 @@ void MovieDetailScreen::_enterFullscreen()
     }
     setControlsVisible(true);
     m_s.window.enterVideoFullscreen();
+    m_s.window.requestOrientations(AppWindow::kLandscape);
     _startHideTimer();
 }
 
@@ -192,6 +194,7 @@ void MovieDetailScreen::_exitFullscreen()
     }
     setControlsVisible(true);
     m_s.window.exitVideoFullscreen();
+    m_s.window.requestOrientations(AppWindow::kAllOrientations);
 }
 
 void MovieDetailScreen::handleBack()
