@@ -169,6 +169,12 @@ private slots:
         QTRY_COMPARE(ui.focusedName(), QStringLiteral("inlinePlayPauseFace"));
         QTRY_VERIFY_WITH_TIMEOUT(screen->playback()->playing(), 20000);
         ui.screenshot(QStringLiteral("movie_details_inline"));
+        // The inline controls hide after a while; the focus they held goes to the player area, where
+        // OK brings them back.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->controlsVisible(), 10000);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("playerArea"));
+        press(w, Qt::Key_Return);
+        QTRY_VERIFY(screen->controlsVisible());
 
         screen->enterFullscreen();
         QTRY_COMPARE_WITH_TIMEOUT(ui.focusedName(), QStringLiteral("movie_fullscreen_keyboard"), 15000);

@@ -21,7 +21,7 @@ FocusScope {
 
     Connections {
         target: root.model
-        function onKeyboardFocusRequested() { keyboardNode.forceActiveFocus() }
+        function onKeyboardFocusRequested() { (root.model.fullscreen ? keyboardNode : playerArea).forceActiveFocus() }
         function onFullscreenChanged() {
             if (root.model.fullscreen)
                 Qt.callLater(() => keyboardNode.forceActiveFocus())
@@ -49,9 +49,12 @@ FocusScope {
         function onActiveFocusItemChanged() {
             let onControls = false
             for (let item = root.Window.activeFocusItem; item; item = item.parent) {
-                if (item === fullControls) { onControls = true; break }
+                if (item === fullControls || item === inlineControls) { onControls = true; break }
             }
             root.model.setControlsFocused(onControls)
+            // Moving along the controls is using them: they stay while the user walks them.
+            if (onControls && root.model.controlsVisible)
+                root.model.controlsUsed()
         }
     }
 
@@ -136,6 +139,7 @@ FocusScope {
 
         // Inline controls.
         Item {
+            id: inlineControls
             anchors.fill: parent
             visible: root.playback.started && root.model.controlsVisible && !root.model.fullscreen
             Rectangle {

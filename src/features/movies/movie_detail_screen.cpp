@@ -226,7 +226,9 @@ void MovieDetailScreen::hideTimerFired()
 {
     if (!m_alive)
         return;
-    if (m_fullscreen && m_controlsVisible && m_controlsFocused)
+    // Focus on a control that is about to hide goes to the full-screen keyboard node or, inline, to
+    // the player area, where OK shows the controls again.
+    if (m_controlsVisible && m_controlsFocused)
         emit keyboardFocusRequested();
     setControlsVisible(false);
 }
