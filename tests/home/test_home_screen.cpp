@@ -170,6 +170,22 @@ private slots:
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_2"));
     }
 
+    // The shared PIN dialog hands the keyboard back to the control that was focused when it opened.
+    void pinDialogGivesTheFocusBack()
+    {
+        Fixture f;
+        QVERIFY(f.load());
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_0"));
+        findItem(f.ui.window()->contentItem(), QStringLiteral("tab_3"))->forceActiveFocus();
+        bool answered = false;
+        QCoro::connect(f.pin.showPinDialog(QStringLiteral("PIN"), QStringLiteral("PIN")), this,
+                       [&](bool) { answered = true; });
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("pinField"));
+        QTest::keyClick(f.ui.window(), Qt::Key_Escape);
+        QTRY_VERIFY(answered);
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_3"));
+    }
+
     void exitDialog()
     {
         Fixture f;

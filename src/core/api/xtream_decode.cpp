@@ -5,9 +5,14 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -350,7 +355,9 @@ void sortDescending(QList<Record> &list, Key key)
     }
     if (sorted)
         return;
-    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    // The index breaks ties, so an unstable sort keeps equal keys in their order (and needs no buffer).
+    std::sort(order.begin(), order.end(),
+              [](const auto &a, const auto &b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     // The records move into their places in the list itself (cycle by cycle), so a second list of
     // records is never needed beside the first.
     for (size_t start = 0; start < order.size(); ++start) {
@@ -492,55 +499,14 @@ public:
     // The bytes of the body in order; at is the offset of data in the whole body.
     void feed(const char *data, qsizetype size, qint64 at)
     {
-        for (qsizetype i = 0; i < size && !m_failed; ++i) {
-            const char c = data[i];
-            if (m_inString) {
-                if (m_escaped)
-                    m_escaped = false;
-                else if (c == '\\')
-                    m_escaped = true;
-                else if (c == '"')
-                    m_inString = false;
-                continue;
-            }
-            const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-            if (m_phase != Inside) {
-                if (space)
-                    continue;
-                if (m_phase == Before && c == '[') {
-                    m_phase = Inside;
-                    m_begin = at + i + 1;
-                } else {
-                    m_failed = true;
-                }
-                continue;
-            }
-            if (space)
-                continue;
-            if (c == '"') {
-                m_inString = true;
-            } else if (c == '[' || c == '{') {
-                ++m_depth;
-            } else if (c == ']' || c == '}') {
-                if (m_depth == 0) {
-                    // The closing bracket: a last element, unless the array is empty.
-                    if (c != ']' || (!m_content && !m_elements.empty()))
-                        m_failed = true;
-                    else if (m_content)
-                        m_elements.emplace_back(m_begin, at + i);
-                    m_phase = After;
-                    continue;
-                }
-                --m_depth;
-            } else if (c == ',' && m_depth == 0) {
-                if (!m_content)
-                    m_failed = true;
-                m_elements.emplace_back(m_begin, at + i);
-                m_begin = at + i + 1;
-                m_content = false;
-                continue;
-            }
-            m_content = true;
+        qsizetype i = 0;
+        for (; i + 64 <= size && !m_failed; i += 64)
+            block(data + i, 64, at + i);
+        if (i < size && !m_failed) {
+            char tail[64];
+            std::memset(tail, ' ', sizeof tail);
+            std::memcpy(tail, data + i, size_t(size - i));
+            block(tail, int(size - i), at + i);
         }
     }
 
@@ -553,10 +519,155 @@ public:
     }
 
 private:
+    // A list is mostly short strings and the punctuation between them, and walking it byte by byte
+    // cost more than the parser itself. Each block of 64 bytes becomes bit masks instead: which bytes
+    // are quotes, backslashes, brackets, commas or not white space; then which lie inside strings.
+    struct Masks
+    {
+        quint64 quote = 0, backslash = 0, open = 0, close = 0, comma = 0, nonSpace = 0;
+    };
+
+    static Masks masksOf(const char *p)
+    {
+        Masks m;
+#if defined(__SSE2__)
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+            const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20)); // '[' and ']' become '{' and '}'
+            const auto bits = [k](__m128i hits) { return quint64(unsigned(_mm_movemask_epi8(hits))) << (16 * k); };
+            m.quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+            m.backslash |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+            m.open |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('{')));
+            m.close |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('}')));
+            m.comma |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
+            const __m128i space = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+            m.nonSpace |= bits(space);
+        }
+        m.nonSpace = ~m.nonSpace;
+#else
+        for (int b = 0; b < 64; ++b) {
+            const quint64 bit = quint64(1) << b;
+            const char c = p[b];
+            m.quote |= c == '"' ? bit : 0;
+            m.backslash |= c == '\\' ? bit : 0;
+            m.open |= c == '[' || c == '{' ? bit : 0;
+            m.close |= c == ']' || c == '}' ? bit : 0;
+            m.comma |= c == ',' ? bit : 0;
+            m.nonSpace |= c != ' ' && c != '\t' && c != '\n' && c != '\r' ? bit : 0;
+        }
+#endif
+        return m;
+    }
+
+    // Bits from lo to hi, both included; none when lo > hi.
+    static quint64 range(int lo, int hi)
+    {
+        if (lo > hi || lo > 63 || hi < 0)
+            return 0;
+        const quint64 from = ~quint64(0) << lo;
+        const quint64 to = hi >= 63 ? ~quint64(0) : (quint64(1) << (hi + 1)) - 1;
+        return from & to;
+    }
+
+    // The bytes escaped by a backslash: in a run of backslashes each pair stands for one, and an odd
+    // run escapes the byte after it, which may be the first one of the next block.
+    quint64 escapedBytes(quint64 backslash, int length)
+    {
+        if (!backslash && !m_firstEscaped)
+            return 0;
+        backslash &= ~m_firstEscaped;
+        const quint64 followsEscape = (backslash << 1) | m_firstEscaped;
+        constexpr quint64 even = 0x5555555555555555ULL;
+        const quint64 oddStarts = backslash & ~even & ~followsEscape;
+        quint64 evenStartRuns = 0;
+        const bool carry = __builtin_add_overflow(oddStarts, backslash, &evenStartRuns);
+        const quint64 escaped = (even ^ (evenStartRuns << 1)) & followsEscape;
+        if (length == 64) {
+            m_firstEscaped = carry ? 1 : 0;
+            return escaped;
+        }
+        m_firstEscaped = (escaped >> length) & 1;
+        return escaped & range(0, length - 1);
+    }
+
+    void block(const char *p, int length, qint64 at)
+    {
+        const Masks m = masksOf(p);
+        const quint64 quotes = m.quote & ~escapedBytes(m.backslash, length);
+        // A byte is inside a string when an odd number of quotes lie at or before it.
+        quint64 inside = quotes;
+        for (int shift = 1; shift < 64; shift *= 2)
+            inside ^= inside << shift;
+        if (m_inString)
+            inside = ~inside;
+        m_inString = (inside >> (length - 1)) & 1;
+        const quint64 valid = range(0, length - 1);
+        const quint64 nonSpace = m.nonSpace & valid;
+
+        int done = -1; // bytes up to here are accounted for in m_content
+        if (m_phase == After) {
+            m_failed = nonSpace != 0;
+            return;
+        }
+        if (m_phase == Before) {
+            if (!nonSpace)
+                return;
+            const int first = __builtin_ctzll(nonSpace);
+            if (p[first] != '[') {
+                m_failed = true;
+                return;
+            }
+            m_phase = Inside;
+            m_begin = at + first + 1;
+            done = first;
+        }
+        quint64 structural = (m.open | m.close | m.comma) & ~inside & valid & ~range(0, done);
+        while (structural) {
+            const int b = __builtin_ctzll(structural);
+            structural &= structural - 1;
+            const char c = p[b];
+            if (c == '[' || c == '{') {
+                ++m_depth;
+                continue;
+            }
+            if (m_depth > 0 && c != ',') {
+                --m_depth;
+                continue;
+            }
+            if (m_depth > 0)
+                continue;
+            const bool content = m_content || (nonSpace & range(done + 1, b - 1)) != 0;
+            done = b;
+            if (c == ',') {
+                if (!content) {
+                    m_failed = true;
+                    return;
+                }
+                m_elements.emplace_back(m_begin, at + b);
+                m_begin = at + b + 1;
+                m_content = false;
+                continue;
+            }
+            // The closing bracket: a last element, unless the array is empty.
+            if (c != ']' || (!content && !m_elements.empty())) {
+                m_failed = true;
+                return;
+            }
+            if (content)
+                m_elements.emplace_back(m_begin, at + b);
+            m_phase = After;
+            m_failed = (nonSpace & range(b + 1, 63)) != 0;
+            return;
+        }
+        m_content = m_content || (nonSpace & range(done + 1, 63)) != 0;
+    }
+
     enum Phase { Before, Inside, After };
     Phase m_phase = Before;
     bool m_inString = false;
-    bool m_escaped = false;
+    quint64 m_firstEscaped = 0; // 1 when the next block's first byte is escaped
     bool m_failed = false;
     bool m_content = false; // something other than white space since the element began
     int m_depth = 0;

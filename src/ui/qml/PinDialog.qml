@@ -15,7 +15,16 @@ Basic.Popup {
     focus: true
     visible: dialog !== null && dialog.open
     closePolicy: Basic.Popup.CloseOnEscape
-    onClosed: if (dialog && dialog.open) dialog.cancel()
+    // The control that asked stays where the user was: it gets the keyboard back when the dialog goes.
+    property Item returnFocusTo: null
+    onAboutToShow: returnFocusTo = parent ? parent.Window.activeFocusItem : null
+    onClosed: {
+        if (dialog && dialog.open)
+            dialog.cancel()
+        if (returnFocusTo && returnFocusTo.visible && returnFocusTo.enabled)
+            returnFocusTo.forceActiveFocus()
+        returnFocusTo = null
+    }
     onOpened: field.forceActiveFocus()
     background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28

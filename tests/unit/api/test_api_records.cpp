@@ -25,6 +25,7 @@ private slots:
     void bigBodiesHaveTheSameShapes_data() { listShapes_data(); }
     void bigBodiesHaveTheSameShapes();
     void bigListInPiecesMatchesTheWholeBody();
+    void backslashRunsBeforeQuotes();
     void invalidUtf8KeepsTheList();
     void moviesSortedAndExtensionsNormalised();
     void seriesSortedAndNew();
@@ -172,6 +173,36 @@ void TestApiRecords::bigListInPiecesMatchesTheWholeBody()
                                      body.left(body.size() - 1), QByteArray(body).insert(body.size() - 1, ",")}) {
         QVERIFY(!XtreamDecode::list<LiveChannel>(broken));
         QVERIFY(!XtreamDecode::list<LiveChannel>(inPieces(broken, 4096, 777)));
+    }
+}
+
+// Runs of backslashes of every length before a quote, at every offset of the slicer's blocks and
+// across piece boundaries: an even run leaves the quote closing the name, an odd one escapes it.
+void TestApiRecords::backslashRunsBeforeQuotes()
+{
+    QByteArray body = "[";
+    QStringList names;
+    for (int i = 0; i < 20000; ++i) {
+        const int run = i % 6;
+        QByteArray json = "n" + QByteArray::number(i);
+        QString name = QStringLiteral("n") + QString::number(i);
+        json += QByteArray(run * 2, '\\');
+        name += QString(run, QLatin1Char('\\'));
+        if (i % 2) {
+            json += "\\\"x";
+            name += QStringLiteral("\"x");
+        }
+        body += QByteArray(i ? "," : "") + QByteArray(i % 3, ' ') + "{\"category_id\":\"" + QByteArray::number(i)
+                + "\",\"category_name\":\"" + json + "\"}";
+        names << name;
+    }
+    body += "]";
+    QVERIFY(body.size() > 1024 * 1024);
+    for (const auto &list : {XtreamDecode::list<LiveCategory>(body), XtreamDecode::list<LiveCategory>(inPieces(body, 4093, 331))}) {
+        QVERIFY(list);
+        QCOMPARE(list->size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QCOMPARE(list->at(i).category_name, names.at(i));
     }
 }
 
