@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -119,8 +120,13 @@ struct Text
 Text textOf(od::value value)
 {
     switch (must(value.type())) {
-    case od::json_type::string:
+    case od::json_type::string: {
+        // Most strings hold no escapes: read them where they lie instead of unescaping a copy first.
+        const std::string_view token = trimmed(value.raw_json_token());
+        if (token.size() >= 2 && token.back() == '"' && !std::memchr(token.data(), '\\', token.size()))
+            return {Text::string, token.substr(1, token.size() - 2), false};
         return {Text::string, must(value.get_string()), false};
+    }
     case od::json_type::number:
         return {Text::number, trimmed(value.raw_json_token()), false};
     case od::json_type::boolean: {
@@ -341,6 +347,28 @@ SeriesStream record<SeriesStream>(od::object object, Interner &interner)
     return s;
 }
 
+// Largest key first, equal keys in their order: a stable radix sort a byte at a time, which skips the
+// bytes every key shares (the high bytes of timestamps), so a list takes a few passes over the pairs.
+void radixSortDescending(std::vector<std::pair<qint64, qsizetype>> &order)
+{
+    // Flipping the sign bit orders signed keys as unsigned ones; inverting the whole makes it descending.
+    const auto digit = [](qint64 key, int shift) { return unsigned((~(quint64(key) ^ (quint64(1) << 63)) >> shift) & 0xFF); };
+    std::vector<std::pair<qint64, qsizetype>> buffer(order.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<size_t, 256> count{};
+        for (const auto &p : order)
+            ++count[digit(p.first, shift)];
+        if (std::find(count.begin(), count.end(), order.size()) != count.end())
+            continue;
+        size_t sum = 0;
+        for (size_t &c : count)
+            sum += std::exchange(c, sum);
+        for (const auto &p : order)
+            buffer[count[digit(p.first, shift)]++] = p;
+        order.swap(buffer);
+    }
+}
+
 // Largest key first; equal keys keep their order. Sorting (key, index) pairs and moving each
 // record once is much cheaper than shuffling records of five strings around.
 template<typename Record, typename Key>
@@ -355,9 +383,7 @@ void sortDescending(QList<Record> &list, Key key)
     }
     if (sorted)
         return;
-    // The index breaks ties, so an unstable sort keeps equal keys in their order (and needs no buffer).
-    std::sort(order.begin(), order.end(),
-              [](const auto &a, const auto &b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    radixSortDescending(order);
     // The records move into their places in the list itself (cycle by cycle), so a second list of
     // records is never needed beside the first.
     for (size_t start = 0; start < order.size(); ++start) {

@@ -220,16 +220,18 @@ void TestApiRecords::moviesSortedAndExtensionsNormalised()
 {
     const auto list = XtreamDecode::list<VodStream>(
         R"([{"stream_id":1,"added":"100","container_extension":" MKV "},{"stream_id":2,"added":300},
-            {"stream_id":3,"added":"200","container_extension":""},{"stream_id":4,"added":null,"container_extension":"Avi"}])");
+            {"stream_id":3,"added":"200","container_extension":""},{"stream_id":4,"added":null,"container_extension":"Avi"},
+            {"stream_id":5,"added":300},{"stream_id":6,"added":-5},{"stream_id":7,"added":1099511627776}])");
     QVERIFY(list);
     QList<qint64> ids;
     for (const auto &m : *list)
         ids << m.stream_id;
-    QCOMPARE(ids, (QList<qint64>{2, 3, 1, 4}));
-    QCOMPARE(list->at(2).container_extension, QStringLiteral("mkv"));
-    QCOMPARE(list->at(0).container_extension, QStringLiteral("mp4"));
+    // Newest first; equal times keep the provider's order; below zero comes after none.
+    QCOMPARE(ids, (QList<qint64>{7, 2, 5, 3, 1, 4, 6}));
+    QCOMPARE(list->at(4).container_extension, QStringLiteral("mkv"));
     QCOMPARE(list->at(1).container_extension, QStringLiteral("mp4"));
-    QCOMPARE(list->at(3).container_extension, QStringLiteral("avi"));
+    QCOMPARE(list->at(3).container_extension, QStringLiteral("mp4"));
+    QCOMPARE(list->at(5).container_extension, QStringLiteral("avi"));
 }
 
 void TestApiRecords::seriesSortedAndNew()
