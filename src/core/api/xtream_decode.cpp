@@ -26,7 +26,7 @@ using simdjson::simdjson_result;
 
 // simdjson 3.0 fixes its on-demand implementation at compile time: with Debian's flags the portable
 // one. A build for AVX2 would need simdjson's inline code compiled twice in one binary, which the
-// linker may mix up; the portable decoder meets the budgets of bench_catalogue_decode.
+// linker may mix up, so a faster decoder for AVX2 processors would have to live in a module of its own.
 const char *implementation()
 {
     static const std::string name = simdjson::builtin_implementation()->name();
