@@ -4,6 +4,8 @@
 
 #include "log/console.h"
 
+#include <QCoroTimer>
+#include <QPointer>
 #include <QSet>
 
 #include <cstdlib>
@@ -191,6 +193,27 @@ void VodPlayer::seek(qint64 positionMs)
     m_seekTargetMs = positionMs;
     m_sinceSeek.start();
     publishPosition(positionMs);
+}
+
+QCoro::Task<> VodPlayer::seekWhenReady(qint64 seconds, ResumeWait wait, std::function<void()> ready)
+{
+    constexpr qint64 kSecondSeekSlackSeconds = 5;
+    QPointer<VodPlayer> self(this);
+    QElapsedTimer waited;
+    waited.start();
+    while (m_durationMs / 1000 == 0 && waited.elapsed() / 1000 < wait.durationWaitMs / 1000) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(wait.pollMs));
+        if (!self || m_disposed)
+            co_return;
+    }
+    if (ready)
+        ready();
+    seek(seconds * 1000);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(wait.secondSeekDelayMs));
+    if (!self || m_disposed)
+        co_return;
+    if (m_positionMs / 1000 < seconds - kSecondSeekSlackSeconds)
+        seek(seconds * 1000);
 }
 
 void VodPlayer::setVolume(double volume)

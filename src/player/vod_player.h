@@ -5,12 +5,14 @@
 
 #include "data/player_prefs.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 // The player object that the movie details, the episode player and the full-screen player each make
@@ -39,6 +41,17 @@ public:
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void seek(qint64 positionMs);
+    // A resume: seeks to `seconds` once the title has told its duration (polled every pollMs while
+    // fewer than durationWaitMs whole seconds have passed), then once more after secondSeekDelayMs
+    // when the position is still more than 5 s short. `ready` runs just before the first seek. Ends
+    // quietly when the player is disposed.
+    struct ResumeWait
+    {
+        int pollMs = 100;
+        int durationWaitMs = 9000;
+        int secondSeekDelayMs = 500;
+    };
+    QCoro::Task<> seekWhenReady(qint64 seconds, ResumeWait wait, std::function<void()> ready = {});
     Q_INVOKABLE void setVolume(double volume);
     Q_INVOKABLE void setRate(double speed);
     void dispose();

@@ -12,7 +12,6 @@
 
 namespace {
 constexpr qint64 kSkipStepMs = 10000;
-constexpr qint64 kSecondSeekSlackSeconds = 5;
 
 void log(const QString &line)
 {
@@ -160,28 +159,10 @@ QCoro::Task<> MoviePlayback::_startPlayer(std::optional<qint64> fromSeconds)
     log(QStringLiteral("play from %1 s").arg(fromSeconds.value_or(0)));
     m_player->open(m_url, m_codec);
     if (fromSeconds && *fromSeconds > 0)
-        start(_seekWhenReady(*fromSeconds));
+        start(m_player->seekWhenReady(*fromSeconds, {m_timings.pollMs, m_timings.durationWaitMs, m_timings.secondSeekDelayMs},
+                                      [target = *fromSeconds] { log(QStringLiteral("resume seek to %1 s").arg(target)); }));
     m_progressTimer.start();
     emit playbackStarted();
-}
-
-QCoro::Task<> MoviePlayback::_seekWhenReady(qint64 targetSeconds)
-{
-    QPointer<MoviePlayback> self(this);
-    QElapsedTimer waited;
-    waited.start();
-    while (m_player->duration() / 1000 < 1 && waited.elapsed() / 1000 <= m_timings.durationWaitMs / 1000) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.pollMs));
-        if (!self || !m_alive)
-            co_return;
-    }
-    log(QStringLiteral("resume seek to %1 s").arg(targetSeconds));
-    m_player->seek(targetSeconds * 1000);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.secondSeekDelayMs));
-    if (!self || !m_alive)
-        co_return;
-    if (m_player->position() / 1000 < targetSeconds - kSecondSeekSlackSeconds)
-        m_player->seek(targetSeconds * 1000);
 }
 
 void MoviePlayback::_restartFromBeginning()

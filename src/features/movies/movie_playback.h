@@ -74,7 +74,6 @@ public:
 
     QCoro::Task<> _handlePlay();
     QCoro::Task<> _startPlayer(std::optional<qint64> fromSeconds);
-    QCoro::Task<> _seekWhenReady(qint64 targetSeconds);
     void _restartFromBeginning();
     void _saveProgress();
     void _handleDpadSeek(int direction);

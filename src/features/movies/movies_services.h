@@ -24,7 +24,8 @@ struct MovieTimings
     static constexpr int kSkipHoldMs = 500;
     static constexpr int kPollMs = 100;
     static constexpr int kDetailsWaitMs = 2000;
-    static constexpr int kDurationWaitMs = 8000;
+    // The resume waits while fewer than 9 whole seconds have passed, i.e. until more than 8 have.
+    static constexpr int kDurationWaitMs = 9000;
     static constexpr int kSecondSeekDelayMs = 500;
     int controlsHideMs = kControlsHideMs;
     int bannerMs = kBannerMs;

@@ -6,13 +6,10 @@
 #include "player_context.h"
 #include "window/app_window.h"
 
-#include <QCoroTimer>
-#include <QElapsedTimer>
 #include <QPointer>
 
 namespace {
 constexpr qint64 kSkipMs = 10000;
-constexpr qint64 kSecondSeekSlackSeconds = 5;
 
 void log(const QString &line)
 {
@@ -94,7 +91,9 @@ PlayerScreen::PlayerScreen(PlayerScreenServices services, PlayerScreenArgs args,
     log(QStringLiteral("open ") + m_args.title);
     m_player->open(m_args.address);
     if (m_args.startSeconds && *m_args.startSeconds > 0)
-        start(_resumeAt(*m_args.startSeconds));
+        start(m_player->seekWhenReady(*m_args.startSeconds,
+                                      {m_timings.pollMs, m_timings.durationWaitMs, m_timings.secondSeekDelayMs},
+                                      [seconds = *m_args.startSeconds] { log(QStringLiteral("resume at %1 s").arg(seconds)); }));
     startHideTimer();
 }
 
@@ -132,25 +131,6 @@ double PlayerScreen::fraction() const
     if (m_durationMs < 1000)
         return 0;
     return std::clamp(double(m_positionMs) / double(m_durationMs), 0.0, 1.0);
-}
-
-QCoro::Task<> PlayerScreen::_resumeAt(qint64 seconds)
-{
-    QPointer<PlayerScreen> self(this);
-    QElapsedTimer waited;
-    waited.start();
-    while (m_player->duration() / 1000 == 0 && waited.elapsed() / 1000 < m_timings.durationWaitMs / 1000) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.pollMs));
-        if (!self || !m_alive)
-            co_return;
-    }
-    log(QStringLiteral("resume at %1 s").arg(seconds));
-    m_player->seek(seconds * 1000);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.secondSeekDelayMs));
-    if (!self || !m_alive)
-        co_return;
-    if (m_player->position() / 1000 < seconds - kSecondSeekSlackSeconds)
-        m_player->seek(seconds * 1000);
 }
 
 void PlayerScreen::showControls()

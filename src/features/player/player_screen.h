@@ -90,7 +90,6 @@ public:
     double fraction() const;
     int seekCount() const { return m_seek.count(); }
 
-    QCoro::Task<> _resumeAt(qint64 seconds);
     void _seekAccelerated(int direction);
 
     // A key-down or repeat on the screen's own focus point: true when consumed.
