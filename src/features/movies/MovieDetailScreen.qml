@@ -52,9 +52,6 @@ FocusScope {
                 if (item === fullControls || item === inlineControls) { onControls = true; break }
             }
             root.model.setControlsFocused(onControls)
-            // Moving along the controls is using them: they stay while the user walks them.
-            if (onControls && root.model.controlsVisible)
-                root.model.controlsUsed()
         }
     }
 

@@ -91,7 +91,13 @@ public:
     Q_INVOKABLE bool fullscreenKey(int key, int modifiers, bool autoRepeat);
     Q_INVOKABLE void fullscreenKeyUp(int key);
     // The view reports whether one of the full-screen controls has the keyboard focus.
-    Q_INVOKABLE void setControlsFocused(bool focused) { m_controlsFocused = focused; }
+    // Moving the focus along the visible controls is using them: they stay while the user walks them.
+    Q_INVOKABLE void setControlsFocused(bool focused)
+    {
+        m_controlsFocused = focused;
+        if (focused && m_controlsVisible)
+            _startHideTimer();
+    }
     Q_INVOKABLE void playerAreaClicked();
     Q_INVOKABLE void playerAreaDoubleClicked();
     Q_INVOKABLE void playerAreaActivated();
