@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -111,19 +112,34 @@ QList<VodStream> qtDecode(const QByteArray &body)
     return out;
 }
 
-// Best of a few runs, in MB/s.
-double throughput(qint64 bytes, int runs, const std::function<void()> &fn)
+// Best time of each way over rounds that take turns, in MB/s. This machine's speed drifts over
+// seconds; taking turns lets every way meet the same slow and fast spells, so the ratios hold.
+struct Way
 {
+    std::function<void()> run;
+    int perRound = 1;
     qint64 best = -1;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        fn();
-        const qint64 ns = timer.nsecsElapsed();
-        if (best < 0 || ns < best)
-            best = ns;
+};
+
+void measure(std::vector<Way *> ways, int rounds)
+{
+    for (int r = 0; r < rounds; ++r) {
+        for (Way *way : ways) {
+            for (int i = 0; i < way->perRound; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                way->run();
+                const qint64 ns = timer.nsecsElapsed();
+                if (way->best < 0 || ns < way->best)
+                    way->best = ns;
+            }
+        }
     }
-    return (double(bytes) / (1024.0 * 1024.0)) / (double(best) / 1e9);
+}
+
+double throughput(qint64 bytes, const Way &way)
+{
+    return (double(bytes) / (1024.0 * 1024.0)) / (double(way.best) / 1e9);
 }
 
 size_t heapInUse()
@@ -143,11 +159,15 @@ int main()
 
     const simdjson::padded_string padded(body.constData(), size_t(body.size()));
     size_t sink = 0;
-    const double reference = throughput(body.size(), 5, [&] { sink += simdjsonRaw(padded); });
     size_t count = 0;
-    const double qt = throughput(body.size(), 2, [&] { count = size_t(qtDecode(body).size()); });
     size_t ours = 0;
-    const double decode = throughput(body.size(), 5, [&] { ours = size_t(XtreamDecode::list<VodStream>(body)->size()); });
+    Way referenceWay{[&] { sink += simdjsonRaw(padded); }, 2};
+    Way qtWay{[&] { count = size_t(qtDecode(body).size()); }, 1};
+    Way oursWay{[&] { ours = size_t(XtreamDecode::list<VodStream>(body)->size()); }, 2};
+    measure({&referenceWay, &qtWay, &oursWay}, 5);
+    const double reference = throughput(body.size(), referenceWay);
+    const double qt = throughput(body.size(), qtWay);
+    const double decode = throughput(body.size(), oursWay);
 
     std::printf("simdjson raw iteration (reference): %8.1f MB/s\n", reference);
     std::printf("QJsonDocument into records:         %8.1f MB/s  (%zu records)\n", qt, count);

@@ -51,7 +51,7 @@ public:
     // Collects output until the line shows up, the process ends or the time is up.
     bool waitFor(const QByteArray &line, int ms)
     {
-        QTest::qWaitFor([&] { return read().contains(line) || process.state() == QProcess::NotRunning; }, ms);
+        (void)QTest::qWaitFor([&] { return read().contains(line) || process.state() == QProcess::NotRunning; }, ms);
         return read().contains(line);
     }
 
@@ -69,7 +69,7 @@ public:
     // Waits until the focus is on that control, so the next key reaches it.
     bool waitForFocus(const QByteArray &name, int ms = 20000)
     {
-        QTest::qWaitFor([&] { return focused() == name || process.state() == QProcess::NotRunning; }, ms);
+        (void)QTest::qWaitFor([&] { return focused() == name || process.state() == QProcess::NotRunning; }, ms);
         return focused() == name;
     }
 

@@ -84,6 +84,14 @@ struct SeriesStream
     bool isNew(const Clock &clock) const;
 };
 
+// Plain values the lists may move as bytes when they grow or are sorted.
+Q_DECLARE_TYPEINFO(LiveCategory, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(VodCategory, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(SeriesCategory, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(LiveChannel, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(VodStream, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(SeriesStream, Q_RELOCATABLE_TYPE);
+
 struct SeriesInfo
 {
     QString plot;

@@ -8,9 +8,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VELKARAN_WIDE_SCAN 1
+#endif
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -168,19 +173,43 @@ class Interner
 public:
     const QString &get(std::string_view s)
     {
+        // Such values are short: a few bytes read as one number find them again without hashing
+        // and comparing strings.
+        if (s.size() <= sizeof(quint64)) {
+            quint64 bits = 0;
+            for (size_t i = 0; i < s.size(); ++i)
+                bits |= quint64(uchar(s[i])) << (8 * i);
+            Recent &recent = m_recent[((bits * 0x9E3779B97F4A7C15ULL) >> 56) ^ s.size()];
+            if (recent.text && recent.bits == bits && recent.size == s.size())
+                return *recent.text;
+            recent = {bits, s.size(), &lookUp(s)};
+            return *recent.text;
+        }
+        return lookUp(s);
+    }
+
+private:
+    const QString &lookUp(std::string_view s)
+    {
         auto it = m_map.find(s);
         if (it == m_map.end())
             it = m_map.emplace(std::string(s), toQString(s)).first;
         return it->second;
     }
 
-private:
     struct Hash
     {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    struct Recent
+    {
+        quint64 bits = 0;
+        size_t size = 0;
+        const QString *text = nullptr; // the map's nodes stay where they are
+    };
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_map;
+    std::array<Recent, 256 + 8> m_recent{};
 };
 
 QString internedText(od::value value, Interner &interner)
@@ -266,6 +295,13 @@ SeriesCategory record<SeriesCategory>(od::object object, Interner &interner)
     return category<SeriesCategory>(object, interner);
 }
 
+// The keys a record reads are told apart by their first letter before any is compared whole: most
+// of an entry's fields are ones no record keeps, and each of them then costs one look.
+char keyStart(const od::raw_json_string &key)
+{
+    return key.raw()[0];
+}
+
 template<>
 LiveChannel record<LiveChannel>(od::object object, Interner &interner)
 {
@@ -273,17 +309,27 @@ LiveChannel record<LiveChannel>(od::object object, Interner &interner)
     for (auto f : object) {
         od::field field = must(std::move(f));
         const od::raw_json_string key = field.key();
-        if (key == "stream_id") {
-            c.stream_id = integerField(field.value());
-        } else if (key == "name") {
-            c.name = textField(field.value());
-        } else if (key == "stream_icon") {
-            c.stream_icon = textField(field.value());
-        } else if (key == "category_id") {
-            c.category_id = internedText(field.value(), interner);
-        } else if (key == "tv_archive") {
-            const Text t = textOf(field.value());
-            c.tv_archive = t.kind != Text::none && t.view == "1";
+        switch (keyStart(key)) {
+        case 's':
+            if (key == "stream_id")
+                c.stream_id = integerField(field.value());
+            else if (key == "stream_icon")
+                c.stream_icon = textField(field.value());
+            break;
+        case 'n':
+            if (key == "name")
+                c.name = textField(field.value());
+            break;
+        case 'c':
+            if (key == "category_id")
+                c.category_id = internedText(field.value(), interner);
+            break;
+        case 't':
+            if (key == "tv_archive") {
+                const Text t = textOf(field.value());
+                c.tv_archive = t.kind != Text::none && t.view == "1";
+            }
+            break;
         }
     }
     return c;
@@ -310,18 +356,28 @@ VodStream record<VodStream>(od::object object, Interner &interner)
     for (auto f : object) {
         od::field field = must(std::move(f));
         const od::raw_json_string key = field.key();
-        if (key == "stream_id")
-            m.stream_id = integerField(field.value());
-        else if (key == "name")
-            m.name = textField(field.value());
-        else if (key == "stream_icon")
-            m.stream_icon = textField(field.value());
-        else if (key == "added")
-            m.added = integerField(field.value());
-        else if (key == "category_id")
-            m.category_id = internedText(field.value(), interner);
-        else if (key == "container_extension")
-            m.container_extension = normalisedExtension(field.value(), interner);
+        switch (keyStart(key)) {
+        case 's':
+            if (key == "stream_id")
+                m.stream_id = integerField(field.value());
+            else if (key == "stream_icon")
+                m.stream_icon = textField(field.value());
+            break;
+        case 'n':
+            if (key == "name")
+                m.name = textField(field.value());
+            break;
+        case 'a':
+            if (key == "added")
+                m.added = integerField(field.value());
+            break;
+        case 'c':
+            if (key == "category_id")
+                m.category_id = internedText(field.value(), interner);
+            else if (key == "container_extension")
+                m.container_extension = normalisedExtension(field.value(), interner);
+            break;
+        }
     }
     return m;
 }
@@ -333,16 +389,26 @@ SeriesStream record<SeriesStream>(od::object object, Interner &interner)
     for (auto f : object) {
         od::field field = must(std::move(f));
         const od::raw_json_string key = field.key();
-        if (key == "series_id")
-            s.series_id = integerField(field.value());
-        else if (key == "name")
-            s.name = textField(field.value());
-        else if (key == "cover")
-            s.cover = textField(field.value());
-        else if (key == "last_modified")
-            s.last_modified = integerField(field.value());
-        else if (key == "category_id")
-            s.category_id = internedText(field.value(), interner);
+        switch (keyStart(key)) {
+        case 's':
+            if (key == "series_id")
+                s.series_id = integerField(field.value());
+            break;
+        case 'n':
+            if (key == "name")
+                s.name = textField(field.value());
+            break;
+        case 'c':
+            if (key == "cover")
+                s.cover = textField(field.value());
+            else if (key == "category_id")
+                s.category_id = internedText(field.value(), interner);
+            break;
+        case 'l':
+            if (key == "last_modified")
+                s.last_modified = integerField(field.value());
+            break;
+        }
     }
     return s;
 }
@@ -376,30 +442,35 @@ void sortDescending(QList<Record> &list, Key key)
 {
     std::vector<std::pair<qint64, qsizetype>> order;
     order.reserve(size_t(list.size()));
-    bool sorted = true;
+    bool inOrder = true;
     for (qsizetype i = 0; i < list.size(); ++i) {
         order.emplace_back(key(list[i]), i);
-        sorted = sorted && (i == 0 || order[size_t(i) - 1].first >= order.back().first);
+        inOrder = inOrder && (i == 0 || order[size_t(i) - 1].first >= order.back().first);
     }
-    if (sorted)
+    if (inOrder)
         return;
     radixSortDescending(order);
     // The records move into their places in the list itself (cycle by cycle), so a second list of
-    // records is never needed beside the first.
+    // records is never needed beside the first. They are relocatable, so a move is a copy of bytes:
+    // no text is touched, and every record ends in exactly one place.
+    static_assert(QTypeInfo<Record>::isRelocatable);
+    auto *const bytes = reinterpret_cast<unsigned char *>(list.data());
+    const auto slot = [bytes](size_t i) { return bytes + i * sizeof(Record); };
+    alignas(Record) unsigned char held[sizeof(Record)];
     for (size_t start = 0; start < order.size(); ++start) {
-        if (order[start].second < 0)
+        if (order[start].second < 0 || size_t(order[start].second) == start)
             continue;
         size_t at = start;
-        Record held = std::move(list[qsizetype(start)]);
+        std::memcpy(held, slot(start), sizeof(Record));
         while (true) {
-            const qsizetype from = order[at].second;
+            const size_t from = size_t(order[at].second);
             order[at].second = -1;
-            if (size_t(from) == start) {
-                list[qsizetype(at)] = std::move(held);
+            if (from == start) {
+                std::memcpy(slot(at), held, sizeof(Record));
                 break;
             }
-            list[qsizetype(at)] = std::move(list[from]);
-            at = size_t(from);
+            std::memcpy(slot(at), slot(from), sizeof(Record));
+            at = from;
         }
     }
 }
@@ -515,6 +586,93 @@ auto withDocument(const QByteArray &body, Fn fn) -> std::optional<decltype(fn(st
 
 namespace {
 
+constexpr qint64 kWindowBytes = 512 * 1024;
+
+// Runs of whole elements of a list, each as [begin, end) of the body, and how many elements in all.
+struct Windows
+{
+    std::vector<std::pair<qint64, qint64>> spans;
+    qsizetype elements = 0;
+};
+
+// Which bytes of a block of 64 are quotes, backslashes, opening or closing brackets, commas, or not
+// white space.
+struct BlockMasks
+{
+    quint64 quote = 0, backslash = 0, open = 0, close = 0, comma = 0, nonSpace = 0;
+};
+
+#if defined(VELKARAN_WIDE_SCAN)
+// The same masks with the wider registers of newer processors, chosen when the program runs. Only
+// these two functions are built for them, and nothing else is ever inlined into them.
+__attribute__((target("avx512f,avx512bw"))) BlockMasks masksAvx512(const char *p)
+{
+    const __m512i v = _mm512_loadu_si512(p);
+    const __m512i folded = _mm512_or_si512(v, _mm512_set1_epi8(0x20)); // '[' and ']' become '{' and '}'
+    BlockMasks m;
+    m.quote = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"'));
+    m.backslash = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\\'));
+    m.open = _mm512_cmpeq_epi8_mask(folded, _mm512_set1_epi8('{'));
+    m.close = _mm512_cmpeq_epi8_mask(folded, _mm512_set1_epi8('}'));
+    m.comma = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(','));
+    m.nonSpace = ~(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\t'))
+                   | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n')) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r')));
+    return m;
+}
+
+__attribute__((target("avx2"))) BlockMasks masksAvx2(const char *p)
+{
+    BlockMasks m;
+    quint64 space = 0;
+    for (int half = 0; half < 2; ++half) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * half));
+        const __m256i folded = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
+#define VELKARAN_BITS(x, c) (quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8((x), _mm256_set1_epi8(c))))) << (32 * half))
+        m.quote |= VELKARAN_BITS(v, '"');
+        m.backslash |= VELKARAN_BITS(v, '\\');
+        m.open |= VELKARAN_BITS(folded, '{');
+        m.close |= VELKARAN_BITS(folded, '}');
+        m.comma |= VELKARAN_BITS(v, ',');
+        space |= VELKARAN_BITS(v, ' ') | VELKARAN_BITS(v, '\t') | VELKARAN_BITS(v, '\n') | VELKARAN_BITS(v, '\r');
+#undef VELKARAN_BITS
+    }
+    m.nonSpace = ~space;
+    return m;
+}
+#endif
+
+using MasksOf = BlockMasks (*)(const char *);
+
+struct ScanWay
+{
+    const char *name;
+    MasksOf masks; // null: the portable one
+};
+
+// The ways this processor offers, widest first.
+const std::vector<ScanWay> &offeredWays()
+{
+    static const std::vector<ScanWay> ways = [] {
+        std::vector<ScanWay> offered;
+#if defined(VELKARAN_WIDE_SCAN)
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512bw"))
+            offered.push_back({"avx512", masksAvx512});
+        if (__builtin_cpu_supports("avx2"))
+            offered.push_back({"avx2", masksAvx2});
+#endif
+        offered.push_back({"portable", nullptr});
+        return offered;
+    }();
+    return ways;
+}
+
+std::atomic<MasksOf> &chosenMasks()
+{
+    static std::atomic<MasksOf> chosen{offeredWays().front().masks};
+    return chosen;
+}
+
 // Where the elements of a top-level array lie, found without parsing them: a big list is then decoded
 // a window of elements at a time, so the parser's buffers stay the size of a window instead of growing
 // to several times the body, and a body held in pieces can let each piece go once it is decoded. Only
@@ -536,22 +694,22 @@ public:
         }
     }
 
-    // The elements' [begin, end) offsets; nullopt when the body is not one whole array.
-    std::optional<std::vector<std::pair<qint64, qint64>>> finish()
+    // Consecutive elements grouped into windows of at most kWindowBytes (an element larger than that
+    // is a window of its own); nullopt when the body is not one whole array.
+    std::optional<Windows> finish()
     {
         if (m_failed || m_phase != After || m_inString)
             return std::nullopt;
-        return std::move(m_elements);
+        if (m_windowEnd > m_windowBegin)
+            m_windows.spans.emplace_back(m_windowBegin, m_windowEnd);
+        return std::move(m_windows);
     }
 
 private:
     // A list is mostly short strings and the punctuation between them, and walking it byte by byte
     // cost more than the parser itself. Each block of 64 bytes becomes bit masks instead: which bytes
     // are quotes, backslashes, brackets, commas or not white space; then which lie inside strings.
-    struct Masks
-    {
-        quint64 quote = 0, backslash = 0, open = 0, close = 0, comma = 0, nonSpace = 0;
-    };
+    using Masks = BlockMasks;
 
     static Masks masksOf(const char *p)
     {
@@ -620,7 +778,7 @@ private:
 
     void block(const char *p, int length, qint64 at)
     {
-        const Masks m = masksOf(p);
+        const Masks m = m_wide ? m_wide(p) : masksOf(p);
         const quint64 quotes = m.quote & ~escapedBytes(m.backslash, length);
         // A byte is inside a string when an odd number of quotes lie at or before it.
         quint64 inside = quotes;
@@ -649,40 +807,49 @@ private:
             m_begin = at + first + 1;
             done = first;
         }
-        quint64 structural = (m.open | m.close | m.comma) & ~inside & valid & ~range(0, done);
-        while (structural) {
-            const int b = __builtin_ctzll(structural);
-            structural &= structural - 1;
-            const char c = p[b];
-            if (c == '[' || c == '{') {
+        // Only the brackets are walked one by one: a list of objects has four or five commas inside
+        // its elements for each one between them, and those inside need no look at all.
+        const quint64 live = ~inside & valid & ~range(0, done);
+        quint64 brackets = (m.open | m.close) & live;
+        const quint64 commas = m.comma & live;
+        int from = 0; // the commas before this have been seen
+        while (true) {
+            const int b = brackets ? __builtin_ctzll(brackets) : 64;
+            if (m_depth == 0) {
+                for (quint64 level = commas & range(from, b - 1); level; level &= level - 1) {
+                    const int k = __builtin_ctzll(level);
+                    const bool content = m_content || (nonSpace & range(done + 1, k - 1)) != 0;
+                    done = k;
+                    if (!content) {
+                        m_failed = true;
+                        return;
+                    }
+                    element(m_begin, at + k);
+                    m_begin = at + k + 1;
+                    m_content = false;
+                }
+            }
+            if (b == 64)
+                break;
+            brackets &= brackets - 1;
+            from = b + 1;
+            if ((p[b] | 0x20) == '{') {
                 ++m_depth;
                 continue;
             }
-            if (m_depth > 0 && c != ',') {
+            if (m_depth > 0) {
                 --m_depth;
                 continue;
             }
-            if (m_depth > 0)
-                continue;
+            // The array's closing bracket: a last element, unless the array is empty.
             const bool content = m_content || (nonSpace & range(done + 1, b - 1)) != 0;
             done = b;
-            if (c == ',') {
-                if (!content) {
-                    m_failed = true;
-                    return;
-                }
-                m_elements.emplace_back(m_begin, at + b);
-                m_begin = at + b + 1;
-                m_content = false;
-                continue;
-            }
-            // The closing bracket: a last element, unless the array is empty.
-            if (c != ']' || (!content && !m_elements.empty())) {
+            if (p[b] != ']' || (!content && m_windows.elements > 0)) {
                 m_failed = true;
                 return;
             }
             if (content)
-                m_elements.emplace_back(m_begin, at + b);
+                element(m_begin, at + b);
             m_phase = After;
             m_failed = (nonSpace & range(b + 1, 63)) != 0;
             return;
@@ -690,7 +857,22 @@ private:
         m_content = m_content || (nonSpace & range(done + 1, 63)) != 0;
     }
 
+    // Only windows are kept: a list of every element's place costs more in fresh memory than
+    // finding the places does.
+    void element(qint64 begin, qint64 end)
+    {
+        ++m_windows.elements;
+        if (m_windowEnd > m_windowBegin && end - m_windowBegin > kWindowBytes) {
+            m_windows.spans.emplace_back(m_windowBegin, m_windowEnd);
+            m_windowBegin = begin;
+        } else if (m_windowEnd == m_windowBegin) {
+            m_windowBegin = begin;
+        }
+        m_windowEnd = end;
+    }
+
     enum Phase { Before, Inside, After };
+    const MasksOf m_wide = chosenMasks().load(std::memory_order_relaxed);
     Phase m_phase = Before;
     bool m_inString = false;
     quint64 m_firstEscaped = 0; // 1 when the next block's first byte is escaped
@@ -698,30 +880,23 @@ private:
     bool m_content = false; // something other than white space since the element began
     int m_depth = 0;
     qint64 m_begin = 0;
-    std::vector<std::pair<qint64, qint64>> m_elements;
+    Windows m_windows;
+    qint64 m_windowBegin = 0, m_windowEnd = 0; // the window being filled; empty when equal
 };
-
-constexpr qint64 kWindowBytes = 512 * 1024;
 
 // copy(from, to, out) appends the body's bytes [from, to) to out; done(to) says nothing before to is
 // needed any more.
 template<typename Record, typename Copy, typename Done>
-std::optional<QList<Record>> windowedList(const std::vector<std::pair<qint64, qint64>> &elements, Copy copy, Done done)
+std::optional<QList<Record>> windowedList(const Windows &windows, Copy copy, Done done)
 {
     QList<Record> out;
     // Exactly the room the records need: no growth copies while decoding, no slack kept after.
-    out.reserve(qsizetype(elements.size()));
+    out.reserve(windows.elements);
     Interner interner;
     bool wrongShape = false;
     std::string window;
-    size_t next = 0;
     try {
-        while (next < elements.size()) {
-            const qint64 from = elements[next].first;
-            size_t last = next;
-            while (last + 1 < elements.size() && elements[last + 1].second - from <= kWindowBytes)
-                ++last;
-            const qint64 to = elements[last].second;
+        for (const auto &[from, to] : windows.spans) {
             window.assign(1, '[');
             copy(from, to, window);
             done(to);
@@ -739,7 +914,6 @@ std::optional<QList<Record>> windowedList(const std::vector<std::pair<qint64, qi
                 out.append(record<Record>(must(value.get_object()), interner));
             }
             requireEnd(doc);
-            next = last + 1;
         }
     } catch (const simdjson::simdjson_error &) {
         return std::nullopt;
@@ -820,15 +994,34 @@ bool BodyPieces::isBlank() const
     return true;
 }
 
+QStringList scanWays()
+{
+    QStringList names;
+    for (const ScanWay &way : offeredWays())
+        names << QString::fromLatin1(way.name);
+    return names;
+}
+
+bool useScanWay(const QString &name)
+{
+    for (const ScanWay &way : offeredWays()) {
+        if (name == QLatin1String(way.name)) {
+            chosenMasks().store(way.masks);
+            return true;
+        }
+    }
+    return false;
+}
+
 template<typename Record>
 std::optional<QList<Record>> list(const QByteArray &body)
 {
     if (size_t(body.size()) > kKeptParserBytes && simdjson::validate_utf8(body.constData(), size_t(body.size()))) {
         ArraySlicer slicer;
         slicer.feed(body.constData(), body.size(), 0);
-        if (const auto elements = slicer.finish())
+        if (const auto windows = slicer.finish())
             return windowedList<Record>(
-                *elements, [&](qint64 from, qint64 to, std::string &out) { out.append(body.constData() + from, size_t(to - from)); },
+                *windows, [&](qint64 from, qint64 to, std::string &out) { out.append(body.constData() + from, size_t(to - from)); },
                 [](qint64) {});
     }
     return wholeList<Record>(body);
@@ -844,7 +1037,7 @@ std::optional<QList<Record>> list(BodyPieces body)
         total += piece.size();
         text = text && simdjson::validate_utf8(piece.constData(), size_t(piece.size()));
     }
-    std::optional<std::vector<std::pair<qint64, qint64>>> elements;
+    std::optional<Windows> windows;
     if (text && total > qint64(kKeptParserBytes)) {
         ArraySlicer slicer;
         qint64 at = 0;
@@ -852,9 +1045,9 @@ std::optional<QList<Record>> list(BodyPieces body)
             slicer.feed(piece.constData(), piece.size(), at);
             at += piece.size();
         }
-        elements = slicer.finish();
+        windows = slicer.finish();
     }
-    if (!elements) {
+    if (!windows) {
         QByteArray all;
         all.reserve(total + kBodyPadding);
         for (const QByteArray &piece : std::exchange(pieces, {}))
@@ -873,7 +1066,7 @@ std::optional<QList<Record>> list(BodyPieces body)
         return qsizetype(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
     };
     return windowedList<Record>(
-        *elements,
+        *windows,
         [&](qint64 from, qint64 to, std::string &out) {
             for (qsizetype k = pieceOf(from); from < to; ++k) {
                 const qint64 inPiece = from - starts[size_t(k)];

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -17,6 +18,12 @@ namespace XtreamDecode {
 
 // The simdjson implementation the decoder runs on this processor ("haswell", "fallback", ...).
 const char *implementation();
+
+// The ways of finding a big list's elements this processor offers, widest first ("avx512", "avx2",
+// "portable"), and the one to use from now on: the widest unless told otherwise. False for a way
+// this processor lacks.
+QStringList scanWays();
+bool useScanWay(const QString &way);
 
 // Spare bytes after a body's end that let the decoder read it in place instead of copying it.
 inline constexpr qint64 kBodyPadding = 64;

@@ -18,6 +18,7 @@ class TestApiRecords : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void liveChannelCoercions_data();
     void liveChannelCoercions();
     void listShapes_data();
@@ -28,6 +29,7 @@ private slots:
     void backslashRunsBeforeQuotes();
     void invalidUtf8KeepsTheList();
     void moviesSortedAndExtensionsNormalised();
+    void bigMovieListSortedWithTheirFields();
     void seriesSortedAndNew();
     void seriesDetail_data();
     void seriesDetail();
@@ -53,6 +55,11 @@ void TestApiRecords::initTestCase()
     // A zone with an offset makes "converted to local time" observable.
     qputenv("TZ", "Europe/Lisbon");
     tzset();
+}
+
+void TestApiRecords::cleanup()
+{
+    XtreamDecode::useScanWay(XtreamDecode::scanWays().constFirst());
 }
 
 void TestApiRecords::liveChannelCoercions_data()
@@ -134,30 +141,37 @@ void TestApiRecords::bigBodiesHaveTheSameShapes()
     QFETCH(QByteArray, body);
     QFETCH(int, count);
     const QByteArray big = QByteArray(1100 * 1024, ' ') + body;
-    const auto whole = XtreamDecode::list<LiveCategory>(big);
-    const auto pieces = XtreamDecode::list<LiveCategory>(inPieces(big, 4096, 1000));
-    for (const auto &list : {whole, pieces}) {
-        if (count < 0) {
-            QVERIFY(!list);
-        } else {
-            QVERIFY(list);
-            QCOMPARE(list->size(), count);
+    for (const QString &way : XtreamDecode::scanWays()) {
+        QVERIFY(XtreamDecode::useScanWay(way));
+        const auto whole = XtreamDecode::list<LiveCategory>(big);
+        const auto pieces = XtreamDecode::list<LiveCategory>(inPieces(big, 4096, 1000));
+        for (const auto &list : {whole, pieces}) {
+            if (count < 0) {
+                QVERIFY2(!list, qPrintable(way));
+            } else {
+                QVERIFY2(list, qPrintable(way));
+                QCOMPARE(list->size(), count);
+            }
         }
     }
 }
 
+// Names hold brackets and a comma that would cut an element in two, were they taken for the list's
+// own; the long tail after them makes windows end at such a cut.
 void TestApiRecords::bigListInPiecesMatchesTheWholeBody()
 {
     QByteArray body = "[";
     for (int i = 0; i < 12000; ++i)
         body += QByteArray(i ? ",\n " : "") + "{\"stream_id\":" + QByteArray::number(i) + ",\"name\":\"Canal \\\"Notícias\\\" ç ã 📺 ["
-                + QByteArray::number(i) + "]{,}\",\"category_id\":\"" + QByteArray::number(i % 7) + "\",\"tv_archive\":" + (i % 2 ? "1" : "0") + "}";
+                + QByteArray::number(i) + "]},{" + QByteArray(100 + i % 100, 'z') + "\",\"category_id\":\"" + QByteArray::number(i % 7) + "\",\"tv_archive\":" + (i % 2 ? "1" : "0") + "}";
     body += "]";
     QVERIFY(body.size() > 1024 * 1024);
+    for (const QString &way : XtreamDecode::scanWays()) {
+    QVERIFY(XtreamDecode::useScanWay(way));
     const auto whole = XtreamDecode::list<LiveChannel>(body);
     QVERIFY(whole);
     QCOMPARE(whole->size(), 12000);
-    QCOMPARE(whole->at(11999).name, QStringLiteral("Canal \"Notícias\" ç ã 📺 [11999]{,}"));
+    QCOMPARE(whole->at(11999).name, QStringLiteral("Canal \"Notícias\" ç ã 📺 [11999]},{") + QString(199, QLatin1Char('z')));
     // Pieces of 4 KiB cut inside strings and characters, handed over 777 bytes at a time.
     const auto pieces = XtreamDecode::list<LiveChannel>(inPieces(body, 4096, 777));
     QVERIFY(pieces);
@@ -171,8 +185,9 @@ void TestApiRecords::bigListInPiecesMatchesTheWholeBody()
     // A blank element or a missing bracket anywhere in a big body fails it as a whole.
     for (const QByteArray &broken : {QByteArray(body).replace(",\n {\"stream_id\":600,", ",,{\"stream_id\":600,"),
                                      body.left(body.size() - 1), QByteArray(body).insert(body.size() - 1, ",")}) {
-        QVERIFY(!XtreamDecode::list<LiveChannel>(broken));
-        QVERIFY(!XtreamDecode::list<LiveChannel>(inPieces(broken, 4096, 777)));
+        QVERIFY2(!XtreamDecode::list<LiveChannel>(broken), qPrintable(way));
+        QVERIFY2(!XtreamDecode::list<LiveChannel>(inPieces(broken, 4096, 777)), qPrintable(way));
+    }
     }
 }
 
@@ -189,8 +204,9 @@ void TestApiRecords::backslashRunsBeforeQuotes()
         json += QByteArray(run * 2, '\\');
         name += QString(run, QLatin1Char('\\'));
         if (i % 2) {
-            json += "\\\"x";
-            name += QStringLiteral("\"x");
+            // What follows an escaped quote is still the name, brackets and comma too.
+            json += "\\\"x},{" + QByteArray(i % 150, 'y');
+            name += QStringLiteral("\"x},{") + QString(i % 150, QLatin1Char('y'));
         }
         body += QByteArray(i ? "," : "") + QByteArray(i % 3, ' ') + "{\"category_id\":\"" + QByteArray::number(i)
                 + "\",\"category_name\":\"" + json + "\"}";
@@ -198,11 +214,14 @@ void TestApiRecords::backslashRunsBeforeQuotes()
     }
     body += "]";
     QVERIFY(body.size() > 1024 * 1024);
-    for (const auto &list : {XtreamDecode::list<LiveCategory>(body), XtreamDecode::list<LiveCategory>(inPieces(body, 4093, 331))}) {
-        QVERIFY(list);
-        QCOMPARE(list->size(), names.size());
-        for (qsizetype i = 0; i < names.size(); ++i)
-            QCOMPARE(list->at(i).category_name, names.at(i));
+    for (const QString &way : XtreamDecode::scanWays()) {
+        QVERIFY(XtreamDecode::useScanWay(way));
+        for (const auto &list : {XtreamDecode::list<LiveCategory>(body), XtreamDecode::list<LiveCategory>(inPieces(body, 4093, 331))}) {
+            QVERIFY2(list, qPrintable(way));
+            QCOMPARE(list->size(), names.size());
+            for (qsizetype i = 0; i < names.size(); ++i)
+                QCOMPARE(list->at(i).category_name, names.at(i));
+        }
     }
 }
 
@@ -232,6 +251,38 @@ void TestApiRecords::moviesSortedAndExtensionsNormalised()
     QCOMPARE(list->at(1).container_extension, QStringLiteral("mp4"));
     QCOMPARE(list->at(3).container_extension, QStringLiteral("mp4"));
     QCOMPARE(list->at(5).container_extension, QStringLiteral("avi"));
+}
+
+// A big list is sorted by moving its records' bytes: each movie must keep all of its own fields, in
+// the order a stable sort by time gives (ties in the provider's order, no time last but above below zero).
+void TestApiRecords::bigMovieListSortedWithTheirFields()
+{
+    QByteArray body = "[";
+    QList<std::pair<qint64, int>> expected; // (added, index)
+    for (int i = 0; i < 30000; ++i) {
+        const qint64 added = i % 11 == 0 ? 0 : (i % 13 == 0 ? -qint64(i) : (qint64(i) * 7919) % 4001);
+        body += QByteArray(i ? "," : "") + "{\"stream_id\":" + QByteArray::number(i) + ",\"name\":\"Filme " + QByteArray::number(i)
+                + "\",\"stream_icon\":\"http://img/" + QByteArray::number(i) + ".jpg\",\"added\":"
+                + (i % 11 == 0 ? QByteArray("null") : "\"" + QByteArray::number(added) + "\"") + ",\"category_id\":\""
+                + QByteArray::number(i % 9) + "\",\"container_extension\":\"" + (i % 2 ? "MKV" : "mp4") + "\"}";
+        expected.append({added, i});
+    }
+    body += "]";
+    QVERIFY(body.size() > 1024 * 1024);
+    std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    const auto list = XtreamDecode::list<VodStream>(body);
+    QVERIFY(list);
+    QCOMPARE(list->size(), expected.size());
+    for (qsizetype k = 0; k < list->size(); ++k) {
+        const VodStream &m = list->at(k);
+        const int i = expected.at(k).second;
+        QCOMPARE(m.stream_id, i);
+        QCOMPARE(m.added, expected.at(k).first);
+        QCOMPARE(m.name, QStringLiteral("Filme %1").arg(i));
+        QCOMPARE(m.stream_icon, QStringLiteral("http://img/%1.jpg").arg(i));
+        QCOMPARE(m.category_id, QString::number(i % 9));
+        QCOMPARE(m.container_extension, i % 2 ? QStringLiteral("mkv") : QStringLiteral("mp4"));
+    }
 }
 
 void TestApiRecords::seriesSortedAndNew()
