@@ -96,6 +96,15 @@ std::string_view trimmed(std::string_view s)
 // exponents, more than 64 bits) is unparseable.
 std::optional<qint64> parseInteger(std::string_view s)
 {
+    // Plain digits, too few to overflow, are nearly every time and id.
+    if (!s.empty() && s.size() <= 18) {
+        qint64 value = 0;
+        size_t i = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+            value = value * 10 + (s[i] - '0');
+        if (i == s.size())
+            return value;
+    }
     s = trimmed(s);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
@@ -605,43 +614,50 @@ struct BlockMasks
 #if defined(VELKARAN_WIDE_SCAN)
 // The same masks with the wider registers of newer processors, chosen when the program runs. Only
 // these two functions are built for them, and nothing else is ever inlined into them.
-__attribute__((target("avx512f,avx512bw"))) BlockMasks masksAvx512(const char *p)
+__attribute__((target("avx512f,avx512bw"))) void masksAvx512(const char *blocks, int count, BlockMasks *out)
 {
-    const __m512i v = _mm512_loadu_si512(p);
-    const __m512i folded = _mm512_or_si512(v, _mm512_set1_epi8(0x20)); // '[' and ']' become '{' and '}'
-    BlockMasks m;
-    m.quote = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"'));
-    m.backslash = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\\'));
-    m.open = _mm512_cmpeq_epi8_mask(folded, _mm512_set1_epi8('{'));
-    m.close = _mm512_cmpeq_epi8_mask(folded, _mm512_set1_epi8('}'));
-    m.comma = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(','));
-    m.nonSpace = ~(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\t'))
-                   | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n')) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r')));
-    return m;
+    for (int k = 0; k < count; ++k) {
+        const char *p = blocks + 64 * k;
+        const __m512i v = _mm512_loadu_si512(p);
+        const __m512i folded = _mm512_or_si512(v, _mm512_set1_epi8(0x20)); // '[' and ']' become '{' and '}'
+        BlockMasks m;
+        m.quote = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"'));
+        m.backslash = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\\'));
+        m.open = _mm512_cmpeq_epi8_mask(folded, _mm512_set1_epi8('{'));
+        m.close = _mm512_cmpeq_epi8_mask(folded, _mm512_set1_epi8('}'));
+        m.comma = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(','));
+        m.nonSpace = ~(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\t'))
+                       | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n')) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r')));
+        out[k] = m;
+    }
 }
 
-__attribute__((target("avx2"))) BlockMasks masksAvx2(const char *p)
+__attribute__((target("avx2"))) void masksAvx2(const char *blocks, int count, BlockMasks *out)
 {
-    BlockMasks m;
-    quint64 space = 0;
-    for (int half = 0; half < 2; ++half) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * half));
-        const __m256i folded = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
 #define VELKARAN_BITS(x, c) (quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8((x), _mm256_set1_epi8(c))))) << (32 * half))
-        m.quote |= VELKARAN_BITS(v, '"');
-        m.backslash |= VELKARAN_BITS(v, '\\');
-        m.open |= VELKARAN_BITS(folded, '{');
-        m.close |= VELKARAN_BITS(folded, '}');
-        m.comma |= VELKARAN_BITS(v, ',');
-        space |= VELKARAN_BITS(v, ' ') | VELKARAN_BITS(v, '\t') | VELKARAN_BITS(v, '\n') | VELKARAN_BITS(v, '\r');
-#undef VELKARAN_BITS
+    for (int k = 0; k < count; ++k) {
+        const char *p = blocks + 64 * k;
+        BlockMasks m;
+        quint64 space = 0;
+        for (int half = 0; half < 2; ++half) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * half));
+            const __m256i folded = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
+            m.quote |= VELKARAN_BITS(v, '"');
+            m.backslash |= VELKARAN_BITS(v, '\\');
+            m.open |= VELKARAN_BITS(folded, '{');
+            m.close |= VELKARAN_BITS(folded, '}');
+            m.comma |= VELKARAN_BITS(v, ',');
+            space |= VELKARAN_BITS(v, ' ') | VELKARAN_BITS(v, '\t') | VELKARAN_BITS(v, '\n') | VELKARAN_BITS(v, '\r');
+        }
+        m.nonSpace = ~space;
+        out[k] = m;
     }
-    m.nonSpace = ~space;
-    return m;
+#undef VELKARAN_BITS
 }
 #endif
 
-using MasksOf = BlockMasks (*)(const char *);
+// The masks of count whole blocks in a row; a call per block would cost as much as the block.
+using MasksOf = void (*)(const char *blocks, int count, BlockMasks *out);
 
 struct ScanWay
 {
@@ -684,13 +700,23 @@ public:
     void feed(const char *data, qsizetype size, qint64 at)
     {
         qsizetype i = 0;
+        if (m_wide) {
+            constexpr int kBatch = 64;
+            BlockMasks masks[kBatch];
+            while (size - i >= 64 && !m_failed) {
+                const int count = int(std::min<qsizetype>(kBatch, (size - i) / 64));
+                m_wide(data + i, count, masks);
+                for (int k = 0; k < count && !m_failed; ++k, i += 64)
+                    block(data + i, 64, at + i, masks[k]);
+            }
+        }
         for (; i + 64 <= size && !m_failed; i += 64)
-            block(data + i, 64, at + i);
+            block(data + i, 64, at + i, masksOf(data + i));
         if (i < size && !m_failed) {
             char tail[64];
             std::memset(tail, ' ', sizeof tail);
             std::memcpy(tail, data + i, size_t(size - i));
-            block(tail, int(size - i), at + i);
+            block(tail, int(size - i), at + i, masksOf(tail));
         }
     }
 
@@ -776,9 +802,8 @@ private:
         return escaped & range(0, length - 1);
     }
 
-    void block(const char *p, int length, qint64 at)
+    void block(const char *p, int length, qint64 at, const Masks &m)
     {
-        const Masks m = m_wide ? m_wide(p) : masksOf(p);
         const quint64 quotes = m.quote & ~escapedBytes(m.backslash, length);
         // A byte is inside a string when an odd number of quotes lie at or before it.
         quint64 inside = quotes;
