@@ -154,8 +154,8 @@ int main()
 {
     const QByteArray body = makeBody();
     const double mb = double(body.size()) / (1024.0 * 1024.0);
-    std::printf("body: %d movies, %.1f MB; simdjson on-demand implementation: %s\n", kMovies, mb,
-                XtreamDecode::implementation());
+    std::printf("body: %d movies, %.1f MB; simdjson on-demand implementation: %s; element scan: %s\n", kMovies, mb,
+                XtreamDecode::implementation(), qPrintable(XtreamDecode::scanWays().constFirst()));
 
     const simdjson::padded_string padded(body.constData(), size_t(body.size()));
     size_t sink = 0;
