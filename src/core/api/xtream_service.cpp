@@ -126,7 +126,6 @@ QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QU
             pieces->append(data);
             return true;
         };
-    options.bodyPadding = XtreamDecode::kBodyPadding;
     QPointer<QNetworkAccessManager> network = m_network;
     auto fetch = HttpFetch::get(network, url, options);
     HttpFetch::Result response = co_await std::move(fetch);

@@ -65,6 +65,7 @@ private slots:
     void receiveLimit_data();
     void receiveLimit();
     void endlessBodyStopsAtTheCap();
+    void bigListFailingHalfWayLeavesTheOldOne();
     void bigBodyDecodedOffThread_data();
     void bigBodyDecodedOffThread();
     void connectionRefusedAndRedirect();
@@ -223,6 +224,39 @@ void TestXtreamService::bigBodyDecodedOffThread_data()
     QTest::newRow("small body, in place") << 3 << false;
     QTest::newRow("big body, on a worker") << 3000 << true;
     QTest::newRow("body past a megabyte, a window at a time from its pieces") << 30000 << true;
+}
+
+// A big list that breaks two thirds in, past its first windows: the answer is a failure (empty and
+// not cached), and the list fetched before is untouched where it is held.
+void TestXtreamService::bigListFailingHalfWayLeavesTheOldOne()
+{
+    Env env;
+    QByteArray body = "[";
+    for (int i = 0; i < 30000; ++i)
+        body += (i ? "," : "") + QByteArray(R"({"stream_id":")") + QByteArray::number(i) + R"(","name":"Filme )" + QByteArray::number(i)
+                + R"(","added":)" + QByteArray::number(i) + R"(,"category_id":"1","container_extension":"mp4"})";
+    body += "]";
+    QVERIFY(body.size() > 2 * 1024 * 1024);
+    FakeProvider::Override o;
+    o.body = body;
+    env.provider.setOverride("get_vod_streams", o);
+    const QList<VodStream> held = QCoro::waitFor(env.xtream->getMovies());
+    QCOMPARE(held.size(), 30000);
+
+    env.clock.advanceMs(30 * 60 * 1000);
+    // Brackets and quotes still pair up, so the list is cut into windows; one of the last fails.
+    o.body = QByteArray(body).replace(R"("name":"Filme 20000")", R"("name":Filme_20000)");
+    env.provider.setOverride("get_vod_streams", o);
+    QVERIFY(QCoro::waitFor(env.xtream->getMovies()).isEmpty());
+    QCOMPARE(env.provider.requestCount("get_vod_streams"), 2);
+    QCOMPARE(held.size(), 30000);
+    QCOMPARE(held.first().name, QStringLiteral("Filme 29999"));
+    QCOMPARE(held.last().name, QStringLiteral("Filme 0"));
+
+    o.body = body;
+    env.provider.setOverride("get_vod_streams", o);
+    QCOMPARE(QCoro::waitFor(env.xtream->getMovies()).size(), 30000);
+    QCOMPARE(env.provider.requestCount("get_vod_streams"), 3);
 }
 
 void TestXtreamService::bigBodyDecodedOffThread()
