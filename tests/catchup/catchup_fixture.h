@@ -28,10 +28,7 @@ inline void useLisbonTime()
     tzset();
 }
 
-inline QJsonObject category(const QString &id, const QString &name)
-{
-    return {{QStringLiteral("category_id"), id}, {QStringLiteral("category_name"), name}, {QStringLiteral("parent_id"), 0}};
-}
+inline constexpr auto category = &FakeCatalogue::category;
 
 inline QJsonObject channel(qint64 id, const QString &name, const QString &categoryId, const QJsonValue &archive)
 {

@@ -1,6 +1,7 @@
 // The real binary against a demo catalogue on loopback, a line and a half-watched movie already in
 // its encrypted store, real key presses through the X server: the start section shows "Continuar a
 // Ver" and its tile resumes the movie; the search finds a channel and plays it full screen.
+#include "support/e2e_run.h"
 #include "support/key_driver.h"
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace XDriver;
@@ -45,13 +45,11 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the X display that ./dev test starts");
-        const QString missing = missingTools();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        FakeProvider provider;
-        QVERIFY(provider.start());
-        provider.setCatalogue(FakeCatalogue::demo(provider.baseUrl(), 60, 40, 10));
-        QTemporaryDir home, profile;
-        const QString storePath = home.filePath(QStringLiteral("data/velkaran/velkaran.store"));
+        E2eRun client;
+        const QString problem = client.prepare(60, 40, 10);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        FakeProvider &provider = client.provider;
+        const QString storePath = client.home.filePath(QStringLiteral("data/velkaran/velkaran.store"));
         QVERIFY(QDir().mkpath(QFileInfo(storePath).absolutePath()));
         {
             const StoreKey key = obtainStoreKey(storePath, nullptr);
@@ -68,12 +66,9 @@ private slots:
                                  WatchItemType::movie,
                                  provider.baseUrl() + QStringLiteral("/movie/tester/s3cret/50003.mp4"));
         }
-        QProcessEnvironment env = AppProcess::environment(home, profile);
-        AppProcess::pointAt(env, provider.baseUrl());
 
-        AppProcess app;
-        QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
-        auto cleanup = qScopeGuard([&] { app.stop(); });
+        QVERIFY(client.start());
+        AppProcess &app = client.app;
         const KeyDriver keys{app};
 
         QVERIFY2(app.waitFor("[NAV] open home", 90000), app.out.constData());

@@ -22,10 +22,7 @@
 
 namespace KidsTest {
 
-inline QJsonObject category(const QString &id, const QString &name)
-{
-    return {{QStringLiteral("category_id"), id}, {QStringLiteral("category_name"), name}, {QStringLiteral("parent_id"), 0}};
-}
+inline constexpr auto category = &FakeCatalogue::category;
 
 inline QJsonObject channel(qint64 id, const QString &name, const QString &categoryId)
 {
@@ -126,7 +123,8 @@ struct Fixture
     KidsHomeScreen &open()
     {
         screen = std::make_unique<KidsHomeScreen>(KidsServices{xtream, parental, history, clock}, opener());
-        QTest::qWaitFor([this] { return !screen->loading(); }, 20000);
+        if (!QTest::qWaitFor([this] { return !screen->loading(); }, 20000))
+            qWarning("the kids home did not finish loading in 20 s");
         return *screen;
     }
 

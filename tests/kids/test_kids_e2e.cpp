@@ -1,6 +1,7 @@
 // The real binary with kid mode on, against the demo catalogue on loopback: the start section is the
 // kids home with rows from the children's categories; its tiles lead to a movie and to Live TV.
 #include "support/app_process.h"
+#include "support/e2e_run.h"
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
 
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace XDriver;
@@ -77,19 +77,14 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the X display that ./dev test starts");
-        const QString missing = missingTools();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        FakeProvider provider;
-        QVERIFY(provider.start());
-        provider.setCatalogue(FakeCatalogue::demo(provider.baseUrl(), 60, 40, 10));
-        QTemporaryDir home, profile;
-        QProcessEnvironment env = AppProcess::environment(home, profile);
-        AppProcess::pointAt(env, provider.baseUrl());
-        seedStore(env.value(QStringLiteral("XDG_DATA_HOME")), provider);
+        E2eRun client;
+        const QString problem = client.prepare(60, 40, 10);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        FakeProvider &provider = client.provider;
+        seedStore(client.env.value(QStringLiteral("XDG_DATA_HOME")), provider);
 
-        AppProcess app;
-        QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
-        auto cleanup = qScopeGuard([&] { app.stop(); });
+        QVERIFY(client.start());
+        AppProcess &app = client.app;
 
         QVERIFY2(app.waitFor("[NAV] open home", 60000), app.out.constData());
         QVERIFY2(app.waitFor("[KIDS] loaded:", 30000), app.out.constData());

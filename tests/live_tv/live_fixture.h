@@ -26,20 +26,11 @@
 
 namespace LiveTest {
 
-inline QJsonObject category(const QString &id, const QString &name)
-{
-    return {{QStringLiteral("category_id"), id}, {QStringLiteral("category_name"), name}, {QStringLiteral("parent_id"), 0}};
-}
+inline constexpr auto category = &FakeCatalogue::category;
 
 inline QJsonObject channel(qint64 id, const QString &name, const QString &categoryId)
 {
-    return {{QStringLiteral("num"), id},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("stream_type"), QStringLiteral("live")},
-            {QStringLiteral("stream_id"), id},
-            {QStringLiteral("stream_icon"), QString()},
-            {QStringLiteral("category_id"), categoryId},
-            {QStringLiteral("tv_archive"), 0}};
+    return FakeCatalogue::liveChannel(id, name, categoryId);
 }
 
 // A small catalogue that shows the browser's rules: accents, word order, a protected category, a

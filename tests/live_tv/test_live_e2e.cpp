@@ -1,5 +1,6 @@
 // The real binary against a demo catalogue on loopback, real libmpv, real key presses through the X
 // server: sign in, open Live TV, open a category, play, full screen, zap, channel strip, mini player.
+#include "support/e2e_run.h"
 #include "support/key_driver.h"
 #include "support/x_driver.h"
 #include "support/fake_provider.h"
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace XDriver;
@@ -23,18 +23,13 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the X display that ./dev test starts");
-        const QString missing = missingTools();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        FakeProvider provider;
-        QVERIFY(provider.start());
-        provider.setCatalogue(FakeCatalogue::demo(provider.baseUrl(), 60, 40, 10));
-        QTemporaryDir home, profile;
-        QProcessEnvironment env = AppProcess::environment(home, profile);
-        AppProcess::pointAt(env, provider.baseUrl());
+        E2eRun client;
+        const QString problem = client.prepare(60, 40, 10);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        FakeProvider &provider = client.provider;
 
-        AppProcess app;
-        QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
-        auto cleanup = qScopeGuard([&] { app.stop(); });
+        QVERIFY(client.start());
+        AppProcess &app = client.app;
 
         const KeyDriver keys{app};
 

@@ -29,10 +29,7 @@ namespace MoviesTest {
 
 constexpr qint64 kDay = 86400;
 
-inline QJsonObject category(const QString &id, const QString &name)
-{
-    return {{QStringLiteral("category_id"), id}, {QStringLiteral("category_name"), name}, {QStringLiteral("parent_id"), 0}};
-}
+inline constexpr auto category = &FakeCatalogue::category;
 
 inline QJsonObject movie(qint64 id, const QString &name, qint64 added, const QString &categoryId,
                          const QString &extension = QStringLiteral("ts"), const QString &poster = QString())

@@ -1,6 +1,7 @@
 // The real binary against a demo catalogue on loopback, real libmpv, keys only through the X server:
 // sign in, open "Filmes", a movie, "Reproduzir", full screen, seek, Back; the movie then offers to
 // continue where it was left.
+#include "support/e2e_run.h"
 #include "support/key_driver.h"
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace XDriver;
@@ -22,21 +22,16 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the X display that ./dev test starts");
-        const QString missing = missingTools();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        FakeProvider provider;
-        QVERIFY(provider.start());
-        provider.setCatalogue(FakeCatalogue::demo(provider.baseUrl(), 20, 40, 5));
+        E2eRun client;
+        const QString problem = client.prepare(20, 40, 5);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        FakeProvider &provider = client.provider;
         QFile feature(QDir(FakeProvider::mediaDir()).filePath(QStringLiteral("feature.ts")));
         QVERIFY(feature.open(QIODevice::ReadOnly));
         provider.setOverride(QStringLiteral("/movie/"), {.body = feature.readAll(), .contentType = "video/mp2t"});
-        QTemporaryDir home, profile;
-        QProcessEnvironment env = AppProcess::environment(home, profile);
-        AppProcess::pointAt(env, provider.baseUrl());
 
-        AppProcess app;
-        QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
-        auto cleanup = qScopeGuard([&] { app.stop(); });
+        QVERIFY(client.start());
+        AppProcess &app = client.app;
         // A screenshot once screen transitions have settled: two shots in a row alike.
         auto settledScreen = [&](const QString &name) {
             QImage last;

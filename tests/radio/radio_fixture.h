@@ -20,17 +20,11 @@
 
 namespace RadioTest {
 
-inline QJsonObject category(const QString &id, const QString &name)
-{
-    return {{QStringLiteral("category_id"), id}, {QStringLiteral("category_name"), name}, {QStringLiteral("parent_id"), 0}};
-}
+inline constexpr auto category = &FakeCatalogue::category;
 
 inline QJsonObject station(qint64 id, const QString &name, const QString &categoryId, const QString &icon = {})
 {
-    return {{QStringLiteral("num"), id},           {QStringLiteral("name"), name},
-            {QStringLiteral("stream_type"), QStringLiteral("live")}, {QStringLiteral("stream_id"), id},
-            {QStringLiteral("stream_icon"), icon}, {QStringLiteral("category_id"), categoryId},
-            {QStringLiteral("tv_archive"), 0}};
+    return FakeCatalogue::liveChannel(id, name, categoryId, icon);
 }
 
 // Two radio categories among others (one by "rádio", one by "music"), each station an audio stream.

@@ -2,6 +2,7 @@
 // the home shell's bar to a radio station, its stream asked of the provider, the desktop's media
 // controls naming it, and the sound stopped when the section is left.
 #include "session_bus.h"
+#include "support/e2e_run.h"
 #include "support/key_driver.h"
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
@@ -25,26 +26,21 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the X display that ./dev test starts");
-        const QString missing = missingTools();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
         SessionBus bus;
         const QString problem = bus.start();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QDBusConnection probe = QDBusConnection::connectToBus(bus.address(), QStringLiteral("probe"));
         QVERIFY(probe.isConnected());
 
-        FakeProvider provider;
-        QVERIFY(provider.start());
+        E2eRun client;
+        const QString missing = client.prepare(60, 40, 10);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        FakeProvider &provider = client.provider;
         const FakeCatalogue catalogue = FakeCatalogue::demo(provider.baseUrl(), 60, 40, 10);
-        provider.setCatalogue(catalogue);
-        QTemporaryDir home, profile;
-        QProcessEnvironment env = AppProcess::environment(home, profile);
-        AppProcess::pointAt(env, provider.baseUrl());
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        client.env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
 
-        AppProcess app;
-        QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
-        auto cleanup = qScopeGuard([&] { app.stop(); });
+        QVERIFY(client.start());
+        AppProcess &app = client.app;
         const KeyDriver keys{app};
 
         QVERIFY2(keys.signIn(provider.username(), provider.password()), app.out.constData());

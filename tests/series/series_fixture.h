@@ -36,10 +36,7 @@ inline QJsonObject series(qint64 id, const QString &name, const QString &categor
             {QStringLiteral("category_id"), category}};
 }
 
-inline QJsonObject category(const QString &id, const QString &name)
-{
-    return {{QStringLiteral("category_id"), id}, {QStringLiteral("category_name"), name}, {QStringLiteral("parent_id"), 0}};
-}
+inline constexpr auto category = &FakeCatalogue::category;
 
 // One episode as "get_series_info" sends it; an empty title stays empty.
 inline QByteArray episode(const QString &id, int number, const QString &season, const QString &title)

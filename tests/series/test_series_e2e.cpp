@@ -1,10 +1,10 @@
 // The real binary against a demo catalogue on loopback, keys only: open Séries, open a series, follow
 // it, play its first episode to the end, let the countdown start the next one, and Back to the panel.
+#include "support/e2e_run.h"
 #include "support/key_driver.h"
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace XDriver;
@@ -18,18 +18,13 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the X display that ./dev test starts");
-        const QString missing = missingTools();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        FakeProvider provider;
-        QVERIFY(provider.start());
-        provider.setCatalogue(FakeCatalogue::demo(provider.baseUrl(), 20, 20, 10));
-        QTemporaryDir home, profile;
-        QProcessEnvironment env = AppProcess::environment(home, profile);
-        AppProcess::pointAt(env, provider.baseUrl());
+        E2eRun client;
+        const QString problem = client.prepare(20, 20, 10);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        FakeProvider &provider = client.provider;
 
-        AppProcess app;
-        QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
-        auto cleanup = qScopeGuard([&] { app.stop(); });
+        QVERIFY(client.start());
+        AppProcess &app = client.app;
 
         const KeyDriver keys{app};
 

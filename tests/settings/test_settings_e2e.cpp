@@ -1,11 +1,11 @@
 // The real binary against the fake provider, keys only: Definições → Parental → Alterar PIN → a new
 // PIN → kid mode on → the shell asks that PIN for Definições; sign-out returns to the login and the
 // next start finds no line.
+#include "support/e2e_run.h"
 #include "support/key_driver.h"
 #include "support/fake_provider.h"
 #include "support/x_driver.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace XDriver;
@@ -19,19 +19,15 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the X display that ./dev test starts");
-        const QString missing = missingTools();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        FakeProvider provider;
-        QVERIFY(provider.start());
-        provider.setCatalogue(FakeCatalogue::demo(provider.baseUrl(), 20, 10, 5));
-        QTemporaryDir home, profile;
-        QProcessEnvironment env = AppProcess::environment(home, profile);
-        AppProcess::pointAt(env, provider.baseUrl());
+        E2eRun client;
+        const QString problem = client.prepare(20, 10, 5);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        FakeProvider &provider = client.provider;
+        QProcessEnvironment &env = client.env;
         env.insert(QStringLiteral("VELKARAN_SPEEDTEST_FILES"), provider.baseUrl() + QStringLiteral("/speedtest.bin"));
 
-        AppProcess app;
-        QVERIFY(app.start(QStringLiteral(VELKARAN_BINARY), env));
-        auto cleanup = qScopeGuard([&] { app.stop(); });
+        QVERIFY(client.start());
+        AppProcess &app = client.app;
 
         const KeyDriver keys{app};
         // Presses the key until the focus reaches the control (a few presses at most).

@@ -70,6 +70,19 @@ QByteArray vodInfoJson(qint64 id, const QString &name, const QString &extension,
 
 } // namespace
 
+QJsonObject FakeCatalogue::category(const QString &id, const QString &name)
+{
+    return {{QStringLiteral("category_id"), id}, {QStringLiteral("category_name"), name}, {QStringLiteral("parent_id"), 0}};
+}
+
+QJsonObject FakeCatalogue::liveChannel(qint64 id, const QString &name, const QString &categoryId, const QString &icon)
+{
+    return {{QStringLiteral("num"), id},           {QStringLiteral("name"), name},
+            {QStringLiteral("stream_type"), QStringLiteral("live")}, {QStringLiteral("stream_id"), id},
+            {QStringLiteral("stream_icon"), icon}, {QStringLiteral("category_id"), categoryId},
+            {QStringLiteral("tv_archive"), 0}};
+}
+
 FakeCatalogue FakeCatalogue::fixture()
 {
     const qint64 now = nowSecs();

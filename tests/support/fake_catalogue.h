@@ -37,6 +37,10 @@ struct FakeCatalogue
     // Stream ids whose live stream is audio only (radio).
     QSet<qint64> radioStreams;
 
+    // One category, and one live channel without archive, as the player API sends them.
+    static QJsonObject category(const QString &id, const QString &name);
+    static QJsonObject liveChannel(qint64 id, const QString &name, const QString &categoryId, const QString &icon = {});
+
     // The small catalogue tests use (ids and names below are stable):
     //  live categories "1" Notícias, "2" Desporto, "3" Rádio; channels 101 "RTP 1" (archive),
     //  102 "SIC" (archive), 103 "Sport TV" (stream_id and category_id as numbers), 104 "Rádio
