@@ -29,9 +29,10 @@ namespace XtreamDecode {
 namespace od = simdjson::ondemand;
 using simdjson::simdjson_result;
 
-// simdjson 3.0 fixes its on-demand implementation at compile time: with Debian's flags the portable
-// one. A build for AVX2 would need simdjson's inline code compiled twice in one binary, which the
-// linker may mix up, so a faster decoder for AVX2 processors would have to live in a module of its own.
+// simdjson 3.0 fixes the inline half of its on-demand parser at compile time: with Debian's flags the
+// portable one (the half in its library still picks the widest at run time). Building that inline
+// code twice in one binary would let the linker mix the two up, so only our own element scan has
+// wide versions, in functions of their own.
 const char *implementation()
 {
     static const std::string name = simdjson::builtin_implementation()->name();
