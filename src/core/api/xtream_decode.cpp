@@ -305,13 +305,6 @@ SeriesCategory record<SeriesCategory>(od::object object, Interner &interner)
     return category<SeriesCategory>(object, interner);
 }
 
-// The keys a record reads are told apart by their first letter before any is compared whole: most
-// of an entry's fields are ones no record keeps, and each of them then costs one look.
-char keyStart(const od::raw_json_string &key)
-{
-    return key.raw()[0];
-}
-
 template<>
 LiveChannel record<LiveChannel>(od::object object, Interner &interner)
 {
@@ -319,27 +312,17 @@ LiveChannel record<LiveChannel>(od::object object, Interner &interner)
     for (auto f : object) {
         od::field field = must(std::move(f));
         const od::raw_json_string key = field.key();
-        switch (keyStart(key)) {
-        case 's':
-            if (key == "stream_id")
-                c.stream_id = integerField(field.value());
-            else if (key == "stream_icon")
-                c.stream_icon = textField(field.value());
-            break;
-        case 'n':
-            if (key == "name")
-                c.name = textField(field.value());
-            break;
-        case 'c':
-            if (key == "category_id")
-                c.category_id = internedText(field.value(), interner);
-            break;
-        case 't':
-            if (key == "tv_archive") {
-                const Text t = textOf(field.value());
-                c.tv_archive = t.kind != Text::none && t.view == "1";
-            }
-            break;
+        if (key == "stream_id") {
+            c.stream_id = integerField(field.value());
+        } else if (key == "name") {
+            c.name = textField(field.value());
+        } else if (key == "stream_icon") {
+            c.stream_icon = textField(field.value());
+        } else if (key == "category_id") {
+            c.category_id = internedText(field.value(), interner);
+        } else if (key == "tv_archive") {
+            const Text t = textOf(field.value());
+            c.tv_archive = t.kind != Text::none && t.view == "1";
         }
     }
     return c;
@@ -366,28 +349,18 @@ VodStream record<VodStream>(od::object object, Interner &interner)
     for (auto f : object) {
         od::field field = must(std::move(f));
         const od::raw_json_string key = field.key();
-        switch (keyStart(key)) {
-        case 's':
-            if (key == "stream_id")
-                m.stream_id = integerField(field.value());
-            else if (key == "stream_icon")
-                m.stream_icon = textField(field.value());
-            break;
-        case 'n':
-            if (key == "name")
-                m.name = textField(field.value());
-            break;
-        case 'a':
-            if (key == "added")
-                m.added = integerField(field.value());
-            break;
-        case 'c':
-            if (key == "category_id")
-                m.category_id = internedText(field.value(), interner);
-            else if (key == "container_extension")
-                m.container_extension = normalisedExtension(field.value(), interner);
-            break;
-        }
+        if (key == "stream_id")
+            m.stream_id = integerField(field.value());
+        else if (key == "name")
+            m.name = textField(field.value());
+        else if (key == "stream_icon")
+            m.stream_icon = textField(field.value());
+        else if (key == "added")
+            m.added = integerField(field.value());
+        else if (key == "category_id")
+            m.category_id = internedText(field.value(), interner);
+        else if (key == "container_extension")
+            m.container_extension = normalisedExtension(field.value(), interner);
     }
     return m;
 }
@@ -399,26 +372,16 @@ SeriesStream record<SeriesStream>(od::object object, Interner &interner)
     for (auto f : object) {
         od::field field = must(std::move(f));
         const od::raw_json_string key = field.key();
-        switch (keyStart(key)) {
-        case 's':
-            if (key == "series_id")
-                s.series_id = integerField(field.value());
-            break;
-        case 'n':
-            if (key == "name")
-                s.name = textField(field.value());
-            break;
-        case 'c':
-            if (key == "cover")
-                s.cover = textField(field.value());
-            else if (key == "category_id")
-                s.category_id = internedText(field.value(), interner);
-            break;
-        case 'l':
-            if (key == "last_modified")
-                s.last_modified = integerField(field.value());
-            break;
-        }
+        if (key == "series_id")
+            s.series_id = integerField(field.value());
+        else if (key == "name")
+            s.name = textField(field.value());
+        else if (key == "cover")
+            s.cover = textField(field.value());
+        else if (key == "last_modified")
+            s.last_modified = integerField(field.value());
+        else if (key == "category_id")
+            s.category_id = internedText(field.value(), interner);
     }
     return s;
 }
