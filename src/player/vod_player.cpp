@@ -102,8 +102,13 @@ void VodPlayer::poll()
         m_sinceSeek.invalidate();
     }
     publishPosition(at);
-    if (engine->duration() > 0)
-        publishDuration(engine->duration());
+    // libmpv guesses the length of a stream without an index (MPEG-TS over HTTP) from what it has read
+    // so far, and its first guesses can be a second or two on a busy machine: that made the rules at
+    // 95 % fire at the start. A length counts once two polls in a row agree on it.
+    const qint64 duration = engine->duration();
+    if (duration > 0 && duration == m_lastEngineDurationMs)
+        publishDuration(duration);
+    m_lastEngineDurationMs = duration;
 }
 
 void VodPlayer::detachEngine()
@@ -162,6 +167,7 @@ void VodPlayer::open(const QString &address, const QString &videoCodec)
     m_address = address;
     publishPosition(0);
     publishDuration(0);
+    m_lastEngineDurationMs = 0;
     m_buffering = true;
     emit bufferingChanged(true);
     QPointer<NativeLivePlayerEngine> engine = m_engine;

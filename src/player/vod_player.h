@@ -101,6 +101,7 @@ private:
     bool m_buffering = false;
     qint64 m_positionMs = 0;
     qint64 m_durationMs = 0;
+    qint64 m_lastEngineDurationMs = 0; // the engine's length at the last poll
     static constexpr qint64 kSeekLandingMs = 2000;
     static constexpr qint64 kSeekSettleMs = 1500;
     qint64 m_seekTargetMs = 0;
