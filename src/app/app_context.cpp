@@ -44,7 +44,7 @@ void AppContext::registerScreens()
                                     return playerScreen(address, title, subtitle, 0);
                                 }};
     seriesLauncher = std::make_unique<SeriesLauncher>(series);
-    registerAuthScreens(navigator, AuthServices{storageService, secureStorage, latency, network, startupLog, portal, xtream, errorHandlers});
+    registerAuthScreens(navigator, AuthServices{storageService, secureStorage, latency, network, startupLog, portal, xtream, errorHandlers, watchHistory});
     navigator.registerScreen(QStringLiteral("home"), [this, series] {
         auto shell = std::make_unique<HomeShellModel>(parental, storageService, pinDialogs, liveTvController, updates,
                                                       processLauncher, clock);

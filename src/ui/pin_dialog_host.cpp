@@ -10,7 +10,12 @@ QCoro::Task<bool> PinDialogHost::showPinDialog(QString message, QString title)
     if (m_current)
         m_current->cancel();
     QPointer<PinDialogHost> self(this);
-    auto *dialog = new PinDialogModel(title, message, [this](const QString &pin) { return m_parental.verifyPin(pin); }, this);
+    auto *dialog = new PinDialogModel(title, message, [this](const QString &pin) -> std::optional<bool> {
+        const ParentalService::PinCheck check = m_parental.checkPin(pin);
+        if (check == ParentalService::PinCheck::unreadable)
+            return std::nullopt;
+        return check == ParentalService::PinCheck::correct;
+    }, this);
     m_current = dialog;
     emit currentChanged();
     const auto accepted = co_await qCoro(dialog, &PinDialogModel::finished);

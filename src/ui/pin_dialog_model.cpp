@@ -26,14 +26,14 @@ void PinDialogModel::submit()
         m_error.clear();
         emit errorChanged();
     }
-    const bool ok = m_verify && m_verify(m_text);
+    const std::optional<bool> ok = m_verify ? m_verify(m_text) : std::optional<bool>(false);
     if (!m_open)
         return;
-    if (ok) {
+    if (ok == true) {
         close(true);
         return;
     }
-    m_error = QStringLiteral("PIN incorrecto");
+    m_error = ok ? QStringLiteral("PIN incorrecto") : QStringLiteral("Não foi possível ler o PIN. Tenta novamente.");
     emit errorChanged();
     m_checking = false;
     emit checkingChanged();

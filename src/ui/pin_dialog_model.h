@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 // Behaviour of the PIN dialog: 4 characters, submit on the 4th, "PIN incorrecto" on a wrong PIN (the
 // field is emptied and the dialog stays), buttons disabled while a check runs. The view only binds.
@@ -22,7 +23,9 @@ class PinDialogModel : public QObject
 
 public:
     static constexpr int kPinLength = 4;
-    using Verifier = std::function<bool(const QString &)>;
+    // True for the right PIN, false for a wrong one, none when the stored PIN cannot be read (the
+    // dialog then stays closed to every PIN and says so).
+    using Verifier = std::function<std::optional<bool>(const QString &)>;
 
     PinDialogModel(QString title, QString message, Verifier verify, QObject *parent = nullptr);
 

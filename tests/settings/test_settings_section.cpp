@@ -412,6 +412,101 @@ private slots:
         QCOMPARE(s.message(), message);
     }
 
+    // A change the store did not keep is said with the one message, and the screen keeps showing what
+    // is stored.
+    void failedSavesAreSaid_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("parental control") << int(SettingsSection::Parental) << "parental";
+        QTest::newRow("kid mode") << int(SettingsSection::KidMode) << "kid_mode";
+        QTest::newRow("new PIN") << int(SettingsSection::Parental) << "change_pin";
+        QTest::newRow("kid languages") << int(SettingsSection::KidMode) << "kid_languages";
+    }
+    void failedSavesAreSaid()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, item);
+        const QString failed = QStringLiteral("Não foi possível guardar. Tenta novamente.");
+        Fixture f;
+        QVERIFY(f.start());
+        SettingsSection &s = f.open();
+        s.selectSection(section);
+        f.temp.failWrites(true);
+        s.activateItem(item);
+        if (item == QLatin1String("change_pin")) {
+            QTRY_VERIFY(s.newPinDialog() != nullptr);
+            NewPinDialogModel *dialog = s.newPinDialog();
+            dialog->setFirst(QStringLiteral("2468"));
+            dialog->setSecond(QStringLiteral("2468"));
+            QVERIFY(!dialog->save());
+            QCOMPARE(dialog->error(), failed);
+            QCOMPARE(s.newPinDialog(), dialog);
+            QVERIFY(s.message().isEmpty());
+            QVERIFY(f.parental.verifyPin(QStringLiteral("8517")));
+            // The disk answers again: the same dialog saves.
+            f.temp.failWrites(false);
+            QVERIFY(dialog->save());
+            QTRY_COMPARE(s.message(), QStringLiteral("PIN alterado com sucesso"));
+            QVERIFY(f.parental.verifyPin(QStringLiteral("2468")));
+            return;
+        }
+        if (item == QLatin1String("kid_languages")) {
+            OptionSheetModel *sheet = s.sheet();
+            QVERIFY(sheet);
+            sheet->choose(2);
+            QCOMPARE(s.message(), failed);
+            QCOMPARE(sheet->selected(), (QList<bool>{true, true, false, false, false, false, false, false}));
+            f.temp.failWrites(false);
+            QCOMPARE(f.parental.getAllowedKidLanguages(), (QSet<QString>{"pt", "br"}));
+            return;
+        }
+        QTRY_COMPARE(s.message(), failed);
+        QVERIFY(!f.item(item).on);
+        f.temp.failWrites(false);
+        QVERIFY(!f.parental.isParentalEnabled());
+        QVERIFY(!f.parental.isKidModeEnabled());
+    }
+
+    // Sign-out on a store that cannot be emptied removes it and still leaves for the login; one that
+    // cannot be removed either is said, and the login never shows over the user's data.
+    void signOutOnAStoreThatCannotBeEmptied_data()
+    {
+        QTest::addColumn<bool>("removable");
+        QTest::newRow("store removed instead") << true;
+        QTest::newRow("store stays") << false;
+    }
+    void signOutOnAStoreThatCannotBeEmptied()
+    {
+        QFETCH(bool, removable);
+        Fixture f;
+        QVERIFY(f.start());
+        f.navigator.pushNamed(QStringLiteral("home"));
+        QVERIFY(f.parental.setPin(QStringLiteral("4321")));
+        SettingsSection &s = f.open();
+        f.temp.failWrites(true);
+        std::unique_ptr<ImmutableFile> locked;
+        if (!removable) {
+            locked = std::make_unique<ImmutableFile>(f.temp.path());
+            QVERIFY2(locked->ok(), "the test folder's file system cannot mark a file immutable (FS_IOC_SETFLAGS, needs root)");
+        }
+        s.activateItem(QStringLiteral("signout"));
+        s.confirmSignOut();
+        if (removable) {
+            QTRY_COMPARE(static_cast<MarkerScreen *>(f.navigator.current())->name, QStringLiteral("login"));
+            QVERIFY(!QFile::exists(f.temp.path()));
+            QVERIFY(!f.settings.isActivated().value);
+            f.temp.failWrites(false);
+            QVERIFY(f.parental.isUsingDefaultPin());
+            return;
+        }
+        QCOMPARE(s.message(), QStringLiteral("Não foi possível guardar. Tenta novamente."));
+        QCoreApplication::processEvents();
+        QCOMPARE(static_cast<MarkerScreen *>(f.navigator.current())->name, QStringLiteral("home"));
+        QVERIFY(f.settings.isActivated().value);
+        QVERIFY(f.parental.verifyPin(QStringLiteral("4321")));
+    }
+
     void signOutEmptiesEverythingAndLeavesForTheLogin()
     {
         Fixture f;

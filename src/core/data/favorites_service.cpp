@@ -10,14 +10,14 @@ QList<qint64> FavoritesService::getFavorites() const
     return UserDataJson::readIdList(m_store, QLatin1String(kKey));
 }
 
-void FavoritesService::toggleFavorite(qint64 streamId)
+bool FavoritesService::toggleFavorite(qint64 streamId)
 {
-    UserDataJson::toggleId(m_store, QLatin1String(kKey), streamId);
+    return UserDataJson::toggleId(m_store, QLatin1String(kKey), streamId);
 }
 
-void FavoritesService::saveFavoritesOrder(const QList<qint64> &ids)
+bool FavoritesService::saveFavoritesOrder(const QList<qint64> &ids)
 {
-    m_store.safeWrite(QLatin1String(kOrderKey), UserDataJson::encodeIdList(ids));
+    return m_store.safeWrite(QLatin1String(kOrderKey), UserDataJson::encodeIdList(ids));
 }
 
 QList<qint64> FavoritesService::getOrderedFavorites() const

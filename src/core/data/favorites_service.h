@@ -17,8 +17,9 @@ public:
 
     // In the order added; empty when the stored value cannot be read.
     QList<qint64> getFavorites() const;
-    void toggleFavorite(qint64 streamId);
-    void saveFavoritesOrder(const QList<qint64> &ids);
+    // True when the store holds the change.
+    bool toggleFavorite(qint64 streamId);
+    bool saveFavoritesOrder(const QList<qint64> &ids);
 
     // The favourites as the user last arranged them: ids of the stored order that are still
     // favourite, then the favourites added since, in the order added.

@@ -39,9 +39,9 @@ QList<qint64> FollowingService::getFollowing() const
     return UserDataJson::readIdList(m_store, QLatin1String(kKey));
 }
 
-void FollowingService::toggleFollowing(qint64 seriesId)
+bool FollowingService::toggleFollowing(qint64 seriesId)
 {
-    UserDataJson::toggleId(m_store, QLatin1String(kKey), seriesId);
+    return UserDataJson::toggleId(m_store, QLatin1String(kKey), seriesId);
 }
 
 void FollowingService::markAsSeen(qint64 seriesId)

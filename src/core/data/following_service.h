@@ -29,7 +29,8 @@ public:
     FollowingService(SecureStorageHelper &store, const Clock &clock) : m_store(store), m_clock(clock) {}
 
     QList<qint64> getFollowing() const;
-    void toggleFollowing(qint64 seriesId);
+    // True when the store holds the change.
+    bool toggleFollowing(qint64 seriesId);
     // Sets the series' last-seen time to now; writes nothing when the stored value is not an object.
     void markAsSeen(qint64 seriesId);
     std::optional<qint64> getLastSeen(qint64 seriesId) const;

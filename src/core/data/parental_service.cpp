@@ -203,11 +203,11 @@ QSet<QString> ParentalService::readIds(const QString &key)
     return ids;
 }
 
-void ParentalService::writeIds(const QString &key, const QSet<QString> &ids)
+bool ParentalService::writeIds(const QString &key, const QSet<QString> &ids)
 {
     QStringList sorted(ids.begin(), ids.end());
     sorted.sort();
-    m_store.safeWrite(key, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(sorted)).toJson(QJsonDocument::Compact)));
+    return m_store.safeWrite(key, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(sorted)).toJson(QJsonDocument::Compact)));
 }
 
 bool ParentalService::readFlag(const QString &setting)
@@ -232,10 +232,12 @@ bool ParentalService::isParentalEnabled()
     return readFlag(QStringLiteral("parental_control"));
 }
 
-void ParentalService::setParentalEnabled(bool on)
+bool ParentalService::setParentalEnabled(bool on)
 {
-    m_settings.writeSetting(QStringLiteral("parental_control"), on ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!m_settings.writeSetting(QStringLiteral("parental_control"), on ? QStringLiteral("true") : QStringLiteral("false")))
+        return false;
     bump();
+    return true;
 }
 
 bool ParentalService::isKidModeEnabled()
@@ -243,10 +245,12 @@ bool ParentalService::isKidModeEnabled()
     return readFlag(QStringLiteral("kid_mode"));
 }
 
-void ParentalService::setKidModeEnabled(bool on)
+bool ParentalService::setKidModeEnabled(bool on)
 {
-    m_settings.writeSetting(QStringLiteral("kid_mode"), on ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!m_settings.writeSetting(QStringLiteral("kid_mode"), on ? QStringLiteral("true") : QStringLiteral("false")))
+        return false;
     bump();
+    return true;
 }
 
 void ParentalService::bump()
@@ -255,26 +259,30 @@ void ParentalService::bump()
     emit changesChanged(m_changes);
 }
 
-QString ParentalService::getPin()
+std::optional<QString> ParentalService::getPin()
 {
+    // The default PIN is published: a store that does not answer must not turn into it.
     const StoreRead stored = m_store.safeRead(QStringLiteral("parental_pin"));
     if (!stored.ok())
-        return m_defaultPin;
+        return std::nullopt;
     const QString pin = stored.value.value_or(QString());
     if (!pin.isEmpty())
         return pin;
-    m_store.safeWrite(QStringLiteral("parental_pin"), m_defaultPin);
+    (void)m_store.safeWrite(QStringLiteral("parental_pin"), m_defaultPin);
     return m_defaultPin;
 }
 
-void ParentalService::setPin(const QString &pin)
+bool ParentalService::setPin(const QString &pin)
 {
-    m_store.safeWrite(QStringLiteral("parental_pin"), pin);
+    return m_store.safeWrite(QStringLiteral("parental_pin"), pin);
 }
 
-bool ParentalService::verifyPin(const QString &pin)
+ParentalService::PinCheck ParentalService::checkPin(const QString &pin)
 {
-    return pin == getPin();
+    const std::optional<QString> stored = getPin();
+    if (!stored)
+        return PinCheck::unreadable;
+    return pin == *stored ? PinCheck::correct : PinCheck::wrong;
 }
 
 bool ParentalService::isUsingDefaultPin()
@@ -282,7 +290,7 @@ bool ParentalService::isUsingDefaultPin()
     return getPin() == m_defaultPin;
 }
 
-void ParentalService::switchCategory(const char *extraKey, const char *excludedKey, bool matches, const QString &id,
+bool ParentalService::switchCategory(const char *extraKey, const char *excludedKey, bool matches, const QString &id,
                                      bool on)
 {
     QSet<QString> extra = readIds(QLatin1String(extraKey));
@@ -296,18 +304,17 @@ void ParentalService::switchCategory(const char *extraKey, const char *excludedK
         if (matches)
             excluded.insert(id);
     }
-    writeIds(QLatin1String(extraKey), extra);
-    writeIds(QLatin1String(excludedKey), excluded);
+    return writeIds(QLatin1String(extraKey), extra) && writeIds(QLatin1String(excludedKey), excluded);
 }
 
-void ParentalService::setParental(const QString &categoryId, const QString &categoryName, bool on)
+bool ParentalService::setParental(const QString &categoryId, const QString &categoryName, bool on)
 {
-    switchCategory("parental_extra_ids", "parental_excluded_ids", matchesAdult(categoryName), categoryId, on);
+    return switchCategory("parental_extra_ids", "parental_excluded_ids", matchesAdult(categoryName), categoryId, on);
 }
 
-void ParentalService::setKidAllowed(bool on, const QString &categoryId, const QString &categoryName)
+bool ParentalService::setKidAllowed(bool on, const QString &categoryId, const QString &categoryName)
 {
-    switchCategory("kid_extra_ids", "kid_excluded_ids", matchesKidCategory(categoryName), categoryId, on);
+    return switchCategory("kid_extra_ids", "kid_excluded_ids", matchesKidCategory(categoryName), categoryId, on);
 }
 
 QSet<QString> ParentalService::getAllowedKidLanguages()
@@ -318,7 +325,7 @@ QSet<QString> ParentalService::getAllowedKidLanguages()
         return defaults;
     const QString text = stored.value.value_or(QString());
     if (text.isEmpty()) {
-        m_store.safeWrite(QStringLiteral("kid_channel_languages"), QStringLiteral("[\"pt\",\"br\"]"));
+        (void)m_store.safeWrite(QStringLiteral("kid_channel_languages"), QStringLiteral("[\"pt\",\"br\"]"));
         return defaults;
     }
     const auto array = UserDataJson::parseArray(text);
@@ -334,7 +341,7 @@ QSet<QString> ParentalService::getAllowedKidLanguages()
     return codes;
 }
 
-void ParentalService::setAllowedKidLanguages(const QSet<QString> &languages)
+bool ParentalService::setAllowedKidLanguages(const QSet<QString> &languages)
 {
-    writeIds(QStringLiteral("kid_channel_languages"), languages);
+    return writeIds(QStringLiteral("kid_channel_languages"), languages);
 }

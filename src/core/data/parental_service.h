@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class StorageService;
 
 // A snapshot of the parental and kid-mode configuration.
@@ -42,14 +44,21 @@ public:
     ParentalConfig loadConfig();
     bool requiresPin(const ParentalConfig &config, const QString &categoryId, const QString &categoryName) const;
 
+    // The setters return whether the store kept the change; `changes` moves only when it did.
     bool isParentalEnabled();
-    void setParentalEnabled(bool on);
+    bool setParentalEnabled(bool on);
     bool isKidModeEnabled();
-    void setKidModeEnabled(bool on);
+    bool setKidModeEnabled(bool on);
 
-    QString getPin();
-    void setPin(const QString &pin);
-    bool verifyPin(const QString &pin);
+    // The stored PIN; a PIN never stored is the default one (written then). None when the store
+    // cannot say which PIN is stored: nothing may then open with the default.
+    std::optional<QString> getPin();
+    bool setPin(const QString &pin);
+    enum class PinCheck { correct, wrong, unreadable };
+    PinCheck checkPin(const QString &pin);
+    // True only for the stored PIN (checkPin says correct).
+    bool verifyPin(const QString &pin) { return checkPin(pin) == PinCheck::correct; }
+    // False also when the PIN cannot be read.
     bool isUsingDefaultPin();
     QString defaultPin() const { return m_defaultPin; }
 
@@ -57,11 +66,11 @@ public:
     void unlockSession(const QString &categoryId);
     bool isSessionUnlocked(const QString &categoryId) const;
 
-    void setParental(const QString &categoryId, const QString &categoryName, bool on);
-    void setKidAllowed(bool on, const QString &categoryId, const QString &categoryName);
+    bool setParental(const QString &categoryId, const QString &categoryName, bool on);
+    bool setKidAllowed(bool on, const QString &categoryId, const QString &categoryName);
 
     QSet<QString> getAllowedKidLanguages();
-    void setAllowedKidLanguages(const QSet<QString> &languages);
+    bool setAllowedKidLanguages(const QSet<QString> &languages);
 
     int changes() const { return m_changes; }
 
@@ -70,9 +79,9 @@ signals:
 
 private:
     QSet<QString> readIds(const QString &key);
-    void writeIds(const QString &key, const QSet<QString> &ids);
+    bool writeIds(const QString &key, const QSet<QString> &ids);
     bool readFlag(const QString &setting);
-    void switchCategory(const char *extraKey, const char *excludedKey, bool matches, const QString &id, bool on);
+    bool switchCategory(const char *extraKey, const char *excludedKey, bool matches, const QString &id, bool on);
     void bump();
 
     StorageService &m_settings;

@@ -45,18 +45,18 @@ QList<qint64> readIdList(SecureStorageHelper &store, const QString &key)
     return parseIdList(read(store, key));
 }
 
-void toggleId(SecureStorageHelper &store, const QString &key, qint64 id)
+bool toggleId(SecureStorageHelper &store, const QString &key, qint64 id)
 {
     const StoreRead raw = store.safeRead(key);
     if (!raw.ok())
-        return;
+        return false;
     QList<qint64> ids = parseIdList(raw.value);
     const qsizetype at = ids.indexOf(id);
     if (at >= 0)
         ids.removeAt(at);
     else
         ids.append(id);
-    store.safeWrite(key, encodeIdList(ids));
+    return store.safeWrite(key, encodeIdList(ids));
 }
 
 QList<qint64> parseIdList(const std::optional<QString> &raw)

@@ -27,7 +27,8 @@ QList<qint64> readIdList(SecureStorageHelper &store, const QString &key);
 QList<qint64> parseIdList(const std::optional<QString> &raw);
 // Read-change-write of an id list: adds the id when absent, else removes its first occurrence.
 // A store that fails to read leaves the value as it is rather than overwrite it with one id.
-void toggleId(SecureStorageHelper &store, const QString &key, qint64 id);
+// True when the store holds the change.
+bool toggleId(SecureStorageHelper &store, const QString &key, qint64 id);
 QString encodeIdList(const QList<qint64> &ids);
 
 } // namespace UserDataJson

@@ -1,5 +1,6 @@
 #include "data/watch_history_service.h"
 
+#include "api/stream_addresses.h"
 #include "data/user_data_json.h"
 #include "log/console.h"
 #include "platform/clock.h"
@@ -180,6 +181,14 @@ void WatchHistoryService::saveProgress(const QString &id, const QString &title, 
             log(QStringLiteral("WatchHistory ERROR: the stored history cannot be read"));
             return;
         }
+        if (stored.value && !stored.value->isEmpty() && !UserDataJson::parseArray(*stored.value)) {
+            if (!m_store.safeWrite(QLatin1String(kUnreadableKey), *stored.value)) {
+                log(QStringLiteral("WatchHistory ERROR: the unreadable history cannot be kept aside"));
+                return;
+            }
+            log(QStringLiteral("WatchHistory: the stored history is not a list; kept under ")
+                + QLatin1String(kUnreadableKey));
+        }
         QList<WatchHistoryItem> items = readHistory(stored.value);
         items.removeIf([&](const WatchHistoryItem &item) { return item.id == id; });
 
@@ -201,8 +210,10 @@ void WatchHistoryService::saveProgress(const QString &id, const QString &title, 
         QJsonArray array;
         for (const WatchHistoryItem &item : std::as_const(items))
             array.append(itemToJson(item));
-        m_store.safeWrite(QLatin1String(kKey),
-                          QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+        if (!m_store.safeWrite(QLatin1String(kKey), QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)))) {
+            log(QStringLiteral("WatchHistory ERROR: the history was not saved"));
+            return;
+        }
         if (!finished)
             log(QStringLiteral("WatchHistory: guardado! total=") + QString::number(items.size()));
     } catch (const std::exception &error) {
@@ -213,4 +224,59 @@ void WatchHistoryService::saveProgress(const QString &id, const QString &title, 
 void WatchHistoryService::clearHistory()
 {
     m_store.safeWrite(QLatin1String(kKey), QStringLiteral("[]"));
+}
+
+namespace {
+// The address with the user name and password segments of the "/movie/" or "/series/" form replaced;
+// other forms and addresses that are not one of ours come back unchanged.
+QString withCredentials(const QString &address, const QString &user, const QString &password)
+{
+    const qsizetype scheme = address.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return address;
+    const qsizetype pathStart = address.indexOf(QLatin1Char('/'), scheme + 3);
+    if (pathStart < 0)
+        return address;
+    QStringList parts = address.mid(pathStart + 1).split(QLatin1Char('/'));
+    if (parts.size() < 4 || (parts[0] != QLatin1String("movie") && parts[0] != QLatin1String("series")))
+        return address;
+    parts[1] = user;
+    parts[2] = password;
+    return address.left(pathStart + 1) + parts.join(QLatin1Char('/'));
+}
+} // namespace
+
+bool WatchHistoryService::adoptCredentials(const QString &username, const QString &password)
+{
+    const StoreRead stored = m_store.safeRead(QLatin1String(kKey));
+    if (!stored.ok() || !stored.value)
+        return stored.ok();
+    std::optional<QJsonArray> array = UserDataJson::parseArray(*stored.value);
+    if (!array)
+        return true;
+    const QString user = StreamAddress::pathSegment(username);
+    const QString pass = StreamAddress::pathSegment(password);
+    int changed = 0;
+    for (QJsonValueRef value : *array) {
+        if (!value.isObject())
+            continue;
+        QJsonObject object = value.toObject();
+        const QJsonValue address = object.value(QLatin1String(kStreamUrl));
+        if (!address.isString())
+            continue;
+        const QString moved = withCredentials(address.toString(), user, pass);
+        if (moved == address.toString())
+            continue;
+        object.insert(QLatin1String(kStreamUrl), moved);
+        value = object;
+        ++changed;
+    }
+    if (changed == 0)
+        return true;
+    if (!m_store.safeWrite(QLatin1String(kKey), QString::fromUtf8(QJsonDocument(*array).toJson(QJsonDocument::Compact)))) {
+        log(QStringLiteral("WatchHistory ERROR: the addresses were not moved to the new credentials"));
+        return false;
+    }
+    log(QStringLiteral("WatchHistory: %1 addresses moved to the new credentials").arg(changed));
+    return true;
 }

@@ -50,6 +50,9 @@ class WatchHistoryService
 {
 public:
     static constexpr const char *kKey = "velkaran_watch_history";
+    // Where a stored history that is not a JSON array at all is kept, rather than replaced by the
+    // next save.
+    static constexpr const char *kUnreadableKey = "velkaran_watch_history_unreadable";
     static constexpr int kMaxEntries = 50;
 
     using LogSink = std::function<void(const QString &)>;
@@ -65,6 +68,12 @@ public:
                       const QString &imageUrl, qint64 positionSeconds, qint64 durationSeconds,
                       WatchItemType type, const QString &streamUrl);
     void clearHistory();
+
+    // The line signed in with these credentials: every stored address of a movie or episode that
+    // names other ones gets the user name and password path segments of these, so resuming and
+    // matching by address keep working. Writes only when something changed; false when that write
+    // failed.
+    bool adoptCredentials(const QString &username, const QString &password);
 
 private:
     QList<WatchHistoryItem> readHistory(const std::optional<QString> &raw) const;

@@ -42,3 +42,9 @@ void AppStorage::reopen()
         m_store = m_open();
     contentsReset();
 }
+
+void AppStorage::discard()
+{
+    m_store->destroy();
+    reopen();
+}

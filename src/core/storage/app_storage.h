@@ -27,6 +27,10 @@ public:
     // handle on the same file in place of the old one. Never makes a new key for an existing store.
     void reopen();
 
+    // Takes the store off the device (SecureStore::destroy) and opens a fresh, empty one in its place.
+    // Throws what the removal threw; the handle is then unchanged.
+    void discard();
+
     // Moves whenever the contents changed under the accessors' feet (emptied, signed out, reopened).
     // Every cache above the store remembers the generation it was filled in and drops what it holds
     // when it sees another, so nothing of an earlier account or an earlier handle is written back.

@@ -1,5 +1,7 @@
 #include "storage/encrypted_file_store.h"
 
+#include "storage/store_key_provider.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,13 +39,17 @@ void writeAll(int fd, const QByteArray &bytes)
     }
 }
 
-void syncFolder(const QString &folder)
+// Puts the folder's entries (a rename) on disk: 0, or the errno of what failed. A file system that
+// cannot sync a folder at all says so with EINVAL; there is nothing more to do on it.
+int syncFolder(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int failure = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    return failure;
 }
 } // namespace
 
@@ -219,6 +225,22 @@ void EncryptedFileStore::removeAll()
     m_settledWhileDamaged.clear();
 }
 
+void EncryptedFileStore::destroy()
+{
+    if (::unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT)
+        throw ioError(QStringLiteral("cannot delete the store"));
+    // With the store gone these hold nothing anyone can read back: a leftover one costs nothing.
+    for (const QString &file : {m_path + QLatin1String(".tmp"), storeKeyFilePath(m_path)})
+        ::unlink(QFile::encodeName(file).constData());
+    // The files are gone from the folder; whether that reached the disk changes nothing for the caller.
+    (void)syncFolder(QFileInfo(m_path).absolutePath());
+    m_sealed.clear();
+    m_loaded = true;
+    m_ioError.clear();
+    m_damaged = false;
+    m_settledWhileDamaged.clear();
+}
+
 void EncryptedFileStore::persist()
 {
     QJsonObject entries;
@@ -246,12 +268,21 @@ void EncryptedFileStore::persist()
         ::unlink(tempName.constData());
         throw;
     }
-    ::close(fd);
+    if (::close(fd) != 0) {
+        const int failure = errno;
+        ::unlink(tempName.constData());
+        errno = failure;
+        throw ioError(QStringLiteral("cannot close the store's temporary file"));
+    }
     if (m_beforeRename)
         m_beforeRename();
     if (::rename(tempName.constData(), QFile::encodeName(m_path).constData()) != 0) {
         ::unlink(tempName.constData());
         throw ioError(QStringLiteral("cannot replace the store"));
     }
-    syncFolder(info.absolutePath());
+    // Until the folder is synced the rename may not survive a power cut: the write is not done.
+    if (const int failure = syncFolder(info.absolutePath()); failure != 0) {
+        errno = failure;
+        throw ioError(QStringLiteral("cannot sync the store's folder"));
+    }
 }

@@ -36,6 +36,10 @@ public:
     void write(const QString &key, const QString &value) override;
     void remove(const QString &key) override;
     void removeAll() override;
+    // Deletes the file, then its temporary file and the key file beside it: a store that cannot be
+    // rewritten can often still be removed. Throws only when the store file stays. The handle then holds nothing; its key belongs to no file any
+    // more, so the owner opens a new handle before writing again.
+    void destroy() override;
 
     QString path() const { return m_path; }
 

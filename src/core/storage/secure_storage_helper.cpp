@@ -22,7 +22,7 @@ StoreRead SecureStorageHelper::safeRead(const QString &key)
     return m_cache.read(key, [this](const QString &k) { return forgetUndecryptable(k); });
 }
 
-void SecureStorageHelper::safeWrite(const QString &key, const QString &value)
+bool SecureStorageHelper::safeWrite(const QString &key, const QString &value)
 {
-    m_cache.write(key, value, [this](const QString &k) { return forgetUndecryptable(k); });
+    return m_cache.write(key, value, [this](const QString &k) { return forgetUndecryptable(k); });
 }

@@ -19,7 +19,9 @@ public:
     }
 
     StoreRead safeRead(const QString &key);
-    void safeWrite(const QString &key, const QString &value);
+    // True when the store kept the value; a failure is printed, and later reads return what the store
+    // holds.
+    bool safeWrite(const QString &key, const QString &value);
 
     // The store's generation (AppStorage::generation): services keeping something read through this
     // accessor in memory drop it when this moves.

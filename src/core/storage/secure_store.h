@@ -33,6 +33,9 @@ public:
     virtual void write(const QString &key, const QString &value) = 0;
     virtual void remove(const QString &key) = 0;
     virtual void removeAll() = 0;
+    // Takes the store off the device altogether, for when it cannot be emptied: afterwards it holds
+    // nothing, on disk or in memory. The default empties it.
+    virtual void destroy() { removeAll(); }
 };
 
 // True when the error means "this data cannot be decrypted" (as opposed to any other failure).

@@ -37,17 +37,15 @@ StoreRead StorageService::_safeRead(const QString &key)
     return m_cache.read(key, [this](const QString &k) { return wipeOnceFor(k); });
 }
 
-void StorageService::_safeWrite(const QString &key, const QString &value)
+bool StorageService::_safeWrite(const QString &key, const QString &value)
 {
-    m_cache.write(key, value, [this](const QString &k) { return wipeOnceFor(k); });
+    return m_cache.write(key, value, [this](const QString &k) { return wipeOnceFor(k); });
 }
 
-void StorageService::saveCredentials(const QString &server, const QString &username, const QString &password)
+bool StorageService::saveCredentials(const QString &server, const QString &username, const QString &password)
 {
-    _safeWrite(QLatin1String(kServer), server);
-    _safeWrite(QLatin1String(kUsername), username);
-    _safeWrite(QLatin1String(kPassword), password);
-    _safeWrite(QLatin1String(kActivated), QStringLiteral("true"));
+    return _safeWrite(QLatin1String(kServer), server) && _safeWrite(QLatin1String(kUsername), username)
+        && _safeWrite(QLatin1String(kPassword), password) && _safeWrite(QLatin1String(kActivated), QStringLiteral("true"));
 }
 
 StoreResult<QMap<QString, QString>> StorageService::getCredentials()
@@ -74,9 +72,9 @@ StoreRead StorageService::readSetting(const QString &name)
     return _safeRead(QLatin1String(kSettingPrefix) + name);
 }
 
-void StorageService::writeSetting(const QString &name, const QString &value)
+bool StorageService::writeSetting(const QString &name, const QString &value)
 {
-    _safeWrite(QLatin1String(kSettingPrefix) + name, value);
+    return _safeWrite(QLatin1String(kSettingPrefix) + name, value);
 }
 
 bool StorageService::clear()
@@ -84,8 +82,16 @@ bool StorageService::clear()
     try {
         m_storage.store().removeAll();
     } catch (const std::exception &error) {
-        consoleLine(QStringLiteral("StorageService: clear failed: ") + QString::fromUtf8(error.what()));
-        return false;
+        consoleLine(QStringLiteral("StorageService: clear failed: ") + QString::fromUtf8(error.what())
+                    + QStringLiteral(" — removing the store instead"));
+        // The previous user's data must not outlive the sign-out, even if the store cannot be rewritten.
+        try {
+            m_storage.discard();
+        } catch (const std::exception &removal) {
+            consoleLine(QStringLiteral("StorageService: removal of the store failed: ")
+                        + QString::fromUtf8(removal.what()));
+            return false;
+        }
     }
     m_storage.contentsReset();
     m_cache.followStore();

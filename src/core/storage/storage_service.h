@@ -11,7 +11,8 @@ class AppStorage;
 
 // The accessor for the stored line, the signed-in flag and the "setting_" values, with its own
 // memory cache (absence is remembered too) and the once-per-process wipe on undecryptable data.
-// Nothing here throws: reads hand back what failed with the value, writes print their failures.
+// Nothing here throws: reads hand back what failed with the value, writes print their failures and
+// say whether the store kept the value (a failed one reads back as what the store holds).
 class StorageService
 {
 public:
@@ -23,14 +24,16 @@ public:
 
     explicit StorageService(AppStorage &storage) : m_storage(storage), m_cache(storage, QStringLiteral("StorageService: ")) {}
 
-    void saveCredentials(const QString &server, const QString &username, const QString &password);
+    // True when all four keys were stored; the signed-in flag is written last, and only after the line.
+    bool saveCredentials(const QString &server, const QString &username, const QString &password);
     // Exactly the keys "server", "username", "password"; absent values are "".
     StoreResult<QMap<QString, QString>> getCredentials();
     StoreResult<bool> isActivated();
     StoreRead readSetting(const QString &name);
-    void writeSetting(const QString &name, const QString &value);
-    // Deletes every key of the store (sign-out) and empties every cache above it. False when the
-    // store could not be emptied; the caches then stay as they were.
+    bool writeSetting(const QString &name, const QString &value);
+    // Deletes every key of the store (sign-out) and empties every cache above it. A store that cannot
+    // be emptied is removed from the device instead (AppStorage::discard). False when neither
+    // worked; the caches then stay as they were.
     [[nodiscard]] bool clear();
     // Forgets the signed-in line only: the login keys and the signed-in flag. The user's data and
     // settings stay. In this process the line reads as absent even if the store could not delete it.
@@ -45,7 +48,7 @@ public:
 
 private:
     StoreRead _safeRead(const QString &key);
-    void _safeWrite(const QString &key, const QString &value);
+    bool _safeWrite(const QString &key, const QString &value);
     void wipeStore();
     bool wipeOnceFor(const QString &key);
 

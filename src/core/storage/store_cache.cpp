@@ -40,24 +40,28 @@ StoreRead StoreCache::read(const QString &key, const Recovery &recover)
     return {std::nullopt};
 }
 
-void StoreCache::write(const QString &key, const QString &value, const Recovery &recover)
+bool StoreCache::write(const QString &key, const QString &value, const Recovery &recover)
 {
     followStore();
-    m_cache.insert(key, value);
     try {
         m_storage.store().write(key, value);
-        return;
+        m_cache.insert(key, value);
+        return true;
     } catch (const std::exception &error) {
+        m_cache.remove(key);
         if (!looksLikeBadCipher(error) || !recover(key)) {
             m_failures.failed(QStringLiteral("write of ") + quoted(key), error);
-            return;
+            return false;
         }
     }
     followStore();
-    m_cache.insert(key, value);
     try {
         m_storage.store().write(key, value);
+        m_cache.insert(key, value);
+        return true;
     } catch (const std::exception &error) {
+        m_cache.remove(key);
         m_failures.failed(QStringLiteral("write of ") + quoted(key), error);
+        return false;
     }
 }

@@ -23,7 +23,9 @@ public:
     StoreCache(AppStorage &storage, QString logPrefix) : m_storage(storage), m_failures(std::move(logPrefix)) {}
 
     StoreRead read(const QString &key, const Recovery &recover);
-    void write(const QString &key, const QString &value, const Recovery &recover);
+    // True when the store kept the value. After a failure the cache holds nothing for the key, so the
+    // next read returns what the store really has, not the value that was never saved.
+    bool write(const QString &key, const QString &value, const Recovery &recover);
 
     // Drops the cache when the store's contents were reset since it was filled.
     void followStore();

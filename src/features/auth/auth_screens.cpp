@@ -8,7 +8,7 @@ void registerAuthScreens(ScreenNavigator &navigator, AuthServices s)
         return std::make_unique<SplashModel>(s.storage, s.secureStorage, s.latency, s.network, s.startupLog, s.errors,
                                              s.splash);
     });
-    navigator.registerScreen(QStringLiteral("login"), [s] { return std::make_unique<LoginModel>(s.portal, s.storage, s.errors); });
+    navigator.registerScreen(QStringLiteral("login"), [s] { return std::make_unique<LoginModel>(s.portal, s.storage, s.errors, &s.watchHistory); });
     navigator.registerScreen(QStringLiteral("preloading"), [s] {
         return std::make_unique<PreloadingModel>(s.xtream, s.storage, s.errors, s.preloading);
     });

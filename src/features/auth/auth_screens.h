@@ -11,6 +11,7 @@ class ScreenNavigator;
 class SecureStorageHelper;
 class StartupLog;
 class StorageService;
+class WatchHistoryService;
 class XtreamService;
 
 // What the way-in screens need, handed down from the composition root.
@@ -24,6 +25,7 @@ struct AuthServices
     DesktopPortal &portal;
     XtreamService &xtream;
     ErrorHandlers &errors;
+    WatchHistoryService &watchHistory;
     SplashTimings splash = SplashTimings();
     PreloadingTimings preloading = PreloadingTimings();
 };

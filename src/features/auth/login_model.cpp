@@ -1,6 +1,9 @@
 #include "login_model.h"
 
+#include "save_failure_notice.h"
+
 #include "api/desktop_portal.h"
+#include "data/watch_history_service.h"
 #include "log/guarded_task.h"
 #include "storage/storage_service.h"
 
@@ -11,9 +14,10 @@ const QString kRejected = QStringLiteral("Credenciais inválidas. Tenta novament
 const QString kNoAnswer = QStringLiteral("Erro de ligação. Verifica a tua internet.");
 } // namespace
 
-LoginModel::LoginModel(DesktopPortal &portal, StorageService &storage, ErrorHandlers &errors)
+LoginModel::LoginModel(DesktopPortal &portal, StorageService &storage, ErrorHandlers &errors,
+                       WatchHistoryService *history)
     : ScreenModel(QUrl(QStringLiteral("qrc:/Velkaran/Features/Auth/LoginScreen.qml"))), m_portal(portal),
-      m_storage(storage), m_errors(errors)
+      m_storage(storage), m_errors(errors), m_history(history)
 {
 }
 
@@ -96,8 +100,15 @@ QCoro::Task<> LoginModel::attempt(QString username, QString password)
                 setSigningIn(false);
                 co_return;
             }
-            m_storage.saveCredentials(server, username, password);
+            if (!m_storage.saveCredentials(server, username, password)) {
+                setError(SaveFailureNotice::text());
+                setSigningIn(false);
+                emit attemptFinished();
+                co_return;
+            }
             m_storage.writeSetting(QStringLiteral("auth_method"), QStringLiteral("credentials"));
+            if (m_history)
+                m_history->adoptCredentials(username, password);
             setSigningIn(false);
             emit attemptFinished();
             if (navigator())

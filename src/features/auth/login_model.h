@@ -8,6 +8,7 @@
 class DesktopPortal;
 class ErrorHandlers;
 class StorageService;
+class WatchHistoryService;
 
 // The login: discovers the servers through the portals, probes the line on each in turn, stores the
 // first that accepts it and hands over to the preloading screen.
@@ -23,7 +24,9 @@ class LoginModel : public ScreenModel
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
 
 public:
-    LoginModel(DesktopPortal &portal, StorageService &storage, ErrorHandlers &errors);
+    // history, when given, has its stored addresses moved to the credentials of a line that signs in.
+    LoginModel(DesktopPortal &portal, StorageService &storage, ErrorHandlers &errors,
+               WatchHistoryService *history = nullptr);
 
     QString username() const { return m_username; }
     void setUsername(const QString &value);
@@ -54,6 +57,7 @@ private:
     DesktopPortal &m_portal;
     StorageService &m_storage;
     ErrorHandlers &m_errors;
+    WatchHistoryService *m_history;
     QString m_username;
     QString m_password;
     bool m_passwordHidden = true;

@@ -1,5 +1,7 @@
 #include "home_shell_model.h"
 
+#include "save_failure_notice.h"
+
 #include "data/parental_service.h"
 #include "pin_dialog_host.h"
 #include "live_tv_controller.h"
@@ -18,6 +20,8 @@ HomeShellModel::HomeShellModel(ParentalService &parental, StorageService &settin
       m_launcher(launcher), m_clock(clock), m_timings(timings)
 {
     m_noticeTimer.setSingleShot(true);
+    connect(&SaveFailureNotice::instance(), &SaveFailureNotice::reported, this,
+            [this] { showNotice(SaveFailureNotice::text()); });
     connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
         m_notice.clear();
         emit noticeChanged();
@@ -178,12 +182,18 @@ void HomeShellModel::toggleKidMode()
                        this, [this](bool confirmed) {
                            if (!confirmed)
                                return;
-                           m_parental.setKidModeEnabled(false);
+                           if (!m_parental.setKidModeEnabled(false)) {
+                               showNotice(SaveFailureNotice::text());
+                               return;
+                           }
                            showNotice(QStringLiteral("Modo Criança desactivado"));
                        });
         return;
     }
-    m_parental.setKidModeEnabled(true);
+    if (!m_parental.setKidModeEnabled(true)) {
+        showNotice(SaveFailureNotice::text());
+        return;
+    }
     if (m_settings.readSetting(QStringLiteral("kid_mode_intro_shown")).value == QStringLiteral("true")) {
         showNotice(QStringLiteral("Modo Criança activado. Para sair pede o PIN parental."));
     } else {

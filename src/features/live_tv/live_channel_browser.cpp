@@ -1,5 +1,6 @@
 #include "live_channel_browser.h"
 
+#include "save_failure_notice.h"
 #include "live_list_models.h"
 
 #include "api/xtream_service.h"
@@ -322,7 +323,8 @@ void LiveChannelBrowser::restoreAfterFullscreen()
 
 void LiveChannelBrowser::_toggleFavorite(qint64 streamId)
 {
-    m_s.favorites.toggleFavorite(streamId);
+    if (!m_s.favorites.toggleFavorite(streamId))
+        SaveFailureNotice::report();
     setFavoriteIds(m_s.favorites.getOrderedFavorites());
     if (!m_alive)
         return;
@@ -367,7 +369,10 @@ void LiveChannelBrowser::_confirmReorder()
     QList<qint64> ids;
     for (int i : std::as_const(m_displayed))
         ids << m_catalogue.at(i).stream_id;
-    m_s.favorites.saveFavoritesOrder(ids);
+    if (!m_s.favorites.saveFavoritesOrder(ids)) {
+        SaveFailureNotice::report();
+        ids = m_s.favorites.getOrderedFavorites();
+    }
     setFavoriteIds(ids);
     setReorder(false);
     m_channelRows->refresh();

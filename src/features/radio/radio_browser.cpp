@@ -1,5 +1,6 @@
 #include "radio_browser.h"
 
+#include "save_failure_notice.h"
 #include "api/xtream_service.h"
 #include "data/favorites_service.h"
 #include "pin_dialog_host.h"
@@ -212,7 +213,8 @@ void RadioBrowser::_searchChannels(const QString &text)
 
 void RadioBrowser::_toggleFavorite(qint64 streamId)
 {
-    m_s.favorites.toggleFavorite(streamId);
+    if (!m_s.favorites.toggleFavorite(streamId))
+        SaveFailureNotice::report();
     const QList<qint64> ids = m_s.favorites.getFavorites();
     m_favorites = QSet<qint64>(ids.cbegin(), ids.cend());
     m_stationRows->refresh();

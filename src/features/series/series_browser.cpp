@@ -1,5 +1,6 @@
 #include "series_browser.h"
 
+#include "save_failure_notice.h"
 #include "api/xtream_service.h"
 #include "data/following_service.h"
 #include "log/console.h"
@@ -199,7 +200,8 @@ QCoro::Task<> SeriesBrowser::_selectCategory(std::optional<SeriesCategory> categ
 
 void SeriesBrowser::_toggleFollowing(qint64 seriesId)
 {
-    m_s.following.toggleFollowing(seriesId);
+    if (!m_s.following.toggleFollowing(seriesId))
+        SaveFailureNotice::report();
     m_following = m_s.following.getFollowing();
     consoleLine(QStringLiteral("[SERIES] following ") + QString::number(seriesId) + QStringLiteral(": ")
                 + (isFollowed(seriesId) ? QStringLiteral("on") : QStringLiteral("off")));

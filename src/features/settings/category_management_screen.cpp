@@ -1,5 +1,6 @@
 #include "category_management_screen.h"
 
+#include "save_failure_notice.h"
 #include "api/xtream_service.h"
 
 #include <QPointer>
@@ -139,10 +140,10 @@ void CategoryManagementScreen::toggle(int row)
         return;
     const ManagedCategory c = m_list->at(row);
     const bool on = !isOn(c.id, c.name);
-    if (kidMode())
-        m_parental.setKidAllowed(on, c.id, c.name);
-    else
-        m_parental.setParental(c.id, c.name, on);
+    const bool saved = kidMode() ? m_parental.setKidAllowed(on, c.id, c.name) : m_parental.setParental(c.id, c.name, on);
+    if (!saved)
+        SaveFailureNotice::report();
+    // Read back: a change the store did not keep is not shown.
     m_config = m_parental.loadConfig();
     showTab(true);
 }

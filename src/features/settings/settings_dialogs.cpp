@@ -1,5 +1,7 @@
 #include "settings_dialogs.h"
 
+#include "save_failure_notice.h"
+
 #include <QVariantMap>
 
 NewPinDialogModel::NewPinDialogModel(Saver save, QObject *parent) : QObject(parent), m_save(std::move(save)) {}
@@ -36,9 +38,11 @@ bool NewPinDialogModel::save()
         setError(QStringLiteral("PINs não coincidem"));
         return false;
     }
+    if (m_save && !m_save(m_first)) {
+        setError(SaveFailureNotice::text());
+        return false;
+    }
     setError({});
-    if (m_save)
-        m_save(m_first);
     close(true);
     return true;
 }

@@ -22,7 +22,8 @@ class NewPinDialogModel : public QObject
 
 public:
     static constexpr int kPinLength = 4;
-    using Saver = std::function<void(const QString &)>;
+    // True when the PIN was stored; otherwise the dialog stays open and says so.
+    using Saver = std::function<bool(const QString &)>;
 
     explicit NewPinDialogModel(Saver save, QObject *parent = nullptr);
 

@@ -9,6 +9,7 @@
 #include "log/console.h"
 #include "maintenance/update_service.h"
 #include "pin_dialog_host.h"
+#include "save_failure_notice.h"
 #include "platform/clock.h"
 #include "storage/storage_service.h"
 #include "update_dialog_model.h"
@@ -454,7 +455,10 @@ void SettingsSection::openLanguageSheet()
             set.remove(code);
         else
             set.insert(code);
-        m_s.parental.setAllowedKidLanguages(set);
+        if (!m_s.parental.setAllowedKidLanguages(set)) {
+            showMessage(SaveFailureNotice::text());
+            set = m_s.parental.getAllowedKidLanguages();
+        }
         if (!guard)
             return;
         QList<bool> now;
@@ -508,18 +512,20 @@ QCoro::Task<> SettingsSection::_toggleParental()
 {
     QPointer<SettingsSection> self(this);
     const bool on = !m_parentalOn;
-    if (on) {
-        if (m_s.parental.isUsingDefaultPin())
-            showMessage(QStringLiteral("Controlo parental activado. PIN actual: ") + m_s.parental.defaultPin()
-                        + QStringLiteral(". Vai a \"Alterar PIN\" para mudar."));
-    } else {
+    if (!on) {
         const bool confirmed = co_await m_s.pin.showPinDialog(QStringLiteral("Introduz o PIN para desactivar."),
                                                               QStringLiteral("Desactivar Controlo Parental"));
         if (!self || !confirmed)
             co_return;
     }
+    if (!m_s.parental.setParentalEnabled(on)) {
+        showMessage(SaveFailureNotice::text());
+        co_return;
+    }
+    if (on && m_s.parental.isUsingDefaultPin())
+        showMessage(QStringLiteral("Controlo parental activado. PIN actual: ") + m_s.parental.defaultPin()
+                    + QStringLiteral(". Vai a \"Alterar PIN\" para mudar."));
     m_parentalOn = on;
-    m_s.parental.setParentalEnabled(on);
     consoleLine(QStringLiteral("[SETTINGS] parental control ") + (on ? QStringLiteral("on") : QStringLiteral("off")));
     rebuildItems();
 }
@@ -535,7 +541,7 @@ QCoro::Task<> SettingsSection::_changePin()
     }
     if (m_newPin)
         m_newPin->cancel();
-    auto *dialog = new NewPinDialogModel([this](const QString &pin) { m_s.parental.setPin(pin); }, this);
+    auto *dialog = new NewPinDialogModel([this](const QString &pin) { return m_s.parental.setPin(pin); }, this);
     m_newPin = dialog;
     connect(dialog, &NewPinDialogModel::finished, this, [this, dialog](bool saved) {
         if (m_newPin == dialog) {
@@ -562,8 +568,11 @@ QCoro::Task<> SettingsSection::_toggleKidMode()
         if (!self || !confirmed)
             co_return;
     }
+    if (!m_s.parental.setKidModeEnabled(on)) {
+        showMessage(SaveFailureNotice::text());
+        co_return;
+    }
     m_kidOn = on;
-    m_s.parental.setKidModeEnabled(on);
     consoleLine(QStringLiteral("[SETTINGS] kid mode ") + (on ? QStringLiteral("on") : QStringLiteral("off")));
     rebuildItems();
 }
@@ -633,9 +642,13 @@ void SettingsSection::confirmSignOut()
         return;
     m_signOutDialog = false;
     emit signOutDialogVisibleChanged();
-    // A store that cannot be emptied must still forget the line, or the next start signs in again.
-    if (!m_s.settings.clear())
-        m_s.settings.clearSignIn();
+    // A store that can be neither emptied nor removed keeps the user signed in here: the login must
+    // never be shown over the previous user's data.
+    if (!m_s.settings.clear()) {
+        consoleLine(QStringLiteral("[SETTINGS] sign-out failed: the store could not be emptied"));
+        showMessage(SaveFailureNotice::text());
+        return;
+    }
     m_s.xtream.clearCache();
     consoleLine(QStringLiteral("[SETTINGS] signed out"));
     // The whole history goes, this screen with it: after the current event.

@@ -272,11 +272,54 @@ private slots:
         h.f.flaky->failReads = false;
         QCOMPARE(*h.f.raw(kKey), before);
 
-        // A failed write does not raise, and this run still sees what was saved.
+        // A failed write does not raise, is logged, and this run sees what the store holds.
         h.f.flaky->failWrites = true;
+        h.lines.clear();
         fresh.saveProgress(QStringLiteral("3"), QStringLiteral("T"), {}, {}, 10, 100, WatchItemType::movie, {});
-        QCOMPARE(fresh.getHistory().size(), 3);
+        QVERIFY(!h.lines.filter(QStringLiteral("WatchHistory ERROR: ")).isEmpty());
+        QCOMPARE(fresh.getHistory().size(), 2);
         QCOMPARE(*h.f.raw(kKey), before);
+    }
+
+    // A stored value that is not a list at all is kept aside before the next save starts a new list.
+    void unreadableHistoryIsKeptAside()
+    {
+        History h;
+        const QString broken = QStringLiteral("[{\"id\":\"1\",\"title\":\"Tit");
+        h.f.storeRaw(kKey, broken);
+        WatchHistoryService fresh(*h.f.helper, h.f.clock, [&h](const QString &l) { h.lines.append(l); });
+        QVERIFY(fresh.getHistory().isEmpty());
+        fresh.saveProgress(QStringLiteral("2"), QStringLiteral("T"), {}, {}, 60, 600, WatchItemType::movie, {});
+        QCOMPARE(h.f.raw(QString::fromLatin1(WatchHistoryService::kUnreadableKey)), std::optional<QString>(broken));
+        QVERIFY(!h.lines.filter(QLatin1String(WatchHistoryService::kUnreadableKey)).isEmpty());
+        QCOMPARE(fresh.getHistory().size(), 1);
+    }
+
+    // Addresses stored under an old user name or password follow the line's new credentials, once.
+    void addressesFollowNewCredentials()
+    {
+        History h;
+        const auto saveAt = [&](const QString &id, const QString &url, WatchItemType type) {
+            h.service.saveProgress(id, QStringLiteral("T"), {}, {}, 60, 600, type, url);
+        };
+        saveAt(QStringLiteral("7"), QStringLiteral("http://h:8080/movie/old/secret/7.mkv"), WatchItemType::movie);
+        saveAt(QStringLiteral("3_1_2"), QStringLiteral("http://h:8080/series/old/secret/901.mp4"), WatchItemType::episode);
+        saveAt(QStringLiteral("8"), QStringLiteral("not an address"), WatchItemType::movie);
+        QVERIFY(h.service.adoptCredentials(QStringLiteral("new user"), QStringLiteral("p/w")));
+        QMap<QString, QString> urls;
+        for (const WatchHistoryItem &item : h.service.getHistory())
+            urls.insert(item.id, item.streamUrl);
+        QCOMPARE(urls.value(QStringLiteral("7")), QStringLiteral("http://h:8080/movie/new%20user/p%2Fw/7.mkv"));
+        QCOMPARE(urls.value(QStringLiteral("3_1_2")), QStringLiteral("http://h:8080/series/new%20user/p%2Fw/901.mp4"));
+        QCOMPARE(urls.value(QStringLiteral("8")), QStringLiteral("not an address"));
+
+        // The same credentials again: nothing to write.
+        const QString stored = *h.f.raw(kKey);
+        h.f.temp.failWrites(true);
+        QVERIFY(h.service.adoptCredentials(QStringLiteral("new user"), QStringLiteral("p/w")));
+        QVERIFY(!h.service.adoptCredentials(QStringLiteral("third"), QStringLiteral("pw")));
+        h.f.temp.failWrites(false);
+        QCOMPARE(*h.f.raw(kKey), stored);
     }
 
     void episodeId()

@@ -7,6 +7,7 @@
 #include "storage/storage_service.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -183,6 +184,52 @@ private slots:
         QSignalSpy cancelledSpy(&cancelled, &PinDialogModel::finished);
         cancelled.cancel();
         QCOMPARE(cancelledSpy.first().first().toBool(), false);
+    }
+
+    // A store whose key the keychain withholds cannot say which PIN is stored: the published default
+    // must not open anything, and the dialog says why no PIN works.
+    void unreadablePinOpensNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("velkaran.store"));
+        AppStorage locked(EncryptedFileStore::unavailable(path, QLatin1String(EncryptedFileStore::kKeychainCode),
+                                                          QStringLiteral("the keyring is locked")));
+        StorageService settings(locked);
+        SecureStorageHelper helper(locked);
+        ParentalService parental(settings, helper, QStringLiteral("8517"));
+        QCOMPARE(parental.getPin(), std::optional<QString>());
+        QCOMPARE(parental.checkPin(QStringLiteral("8517")), ParentalService::PinCheck::unreadable);
+        QVERIFY(!parental.verifyPin(QStringLiteral("8517")));
+        QVERIFY(!parental.isUsingDefaultPin());
+
+        PinDialogHost host(parental);
+        std::optional<bool> accepted;
+        QCoro::connect(host.showPinDialog(QStringLiteral("m"), QStringLiteral("t")), &host, [&](bool ok) { accepted = ok; });
+        host.current()->setText(QStringLiteral("8517"));
+        QCOMPARE(host.current()->error(), QStringLiteral("Não foi possível ler o PIN. Tenta novamente."));
+        QVERIFY(host.current()->isOpen());
+        host.current()->cancel();
+        QTRY_COMPARE(accepted, std::optional<bool>(false));
+    }
+
+    // Switches and the PIN say when the store did not keep them, and nothing changes then.
+    void failedWritesChangeNothing()
+    {
+        Fixture f;
+        QVERIFY(f.parental.setPin(QStringLiteral("1234")));
+        QSignalSpy changes(&f.parental, &ParentalService::changesChanged);
+        f.temp.failWrites(true);
+        QVERIFY(!f.parental.setPin(QStringLiteral("9999")));
+        QVERIFY(!f.parental.setParentalEnabled(true));
+        QVERIFY(!f.parental.setKidModeEnabled(true));
+        QVERIFY(!f.parental.setAllowedKidLanguages({QStringLiteral("en")}));
+        QVERIFY(!f.parental.setParental(QStringLiteral("9"), QStringLiteral("Documentários"), true));
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(f.parental.verifyPin(QStringLiteral("1234")));
+        QVERIFY(!f.parental.verifyPin(QStringLiteral("9999")));
+        QVERIFY(!f.parental.isParentalEnabled());
+        QVERIFY(!f.parental.isKidModeEnabled());
+        QVERIFY(f.parental.loadConfig().parentalExtraIds.isEmpty());
     }
 
     void pinDialogHostOpensOneDialogAtATime()

@@ -148,10 +148,10 @@ private slots:
         QVERIFY(s.wipedOnce());
         f.counting->undecryptable = {QStringLiteral("activated")};
         QCOMPARE(s.isActivated().failure, StoreFailure::failed);
-        // Writes after the wipe only print.
+        // Writes after the wipe only print, and say they failed.
         f.counting->undecryptable = {QStringLiteral("setting_x")};
-        s.writeSetting(QStringLiteral("x"), QStringLiteral("1"));
-        QCOMPARE(s.readSetting(QStringLiteral("x")).value, std::optional<QString>(QStringLiteral("1")));
+        QVERIFY(!s.writeSetting(QStringLiteral("x"), QStringLiteral("1")));
+        QCOMPARE(s.readSetting(QStringLiteral("x")).failure, StoreFailure::failed);
     }
 
     // Both accessors hand failures back instead of throwing, and print them once, not once per key.
@@ -205,17 +205,96 @@ private slots:
         QCOMPARE(t.file->read(QStringLiteral("keep")), std::optional<QString>(QStringLiteral("1")));
     }
 
-    void failedWritesStillReadBackAndNeverRaise()
+    // A write the store did not keep says so, and both accessors then return what the store holds,
+    // never the value that was lost.
+    void failedWriteReadsBackWhatIsStored_data()
     {
-        Fixture f;
-        StorageService s(*f.storage);
-        SecureStorageHelper helper(*f.storage);
-        f.counting->failWrites = true;
-        s.writeSetting(QStringLiteral("win_volume"), QStringLiteral("40"));
-        helper.safeWrite(QStringLiteral("velkaran_favorites"), QStringLiteral("[7]"));
-        QCOMPARE(s.readSetting(QStringLiteral("win_volume")).value, std::optional<QString>(QStringLiteral("40")));
-        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")).value, std::optional<QString>(QStringLiteral("[7]")));
-        QCOMPARE(f.temp.file->read(QStringLiteral("setting_win_volume")), std::optional<QString>());
+        QTest::addColumn<QString>("accessor");
+        QTest::addColumn<QString>("before"); // "" = nothing stored
+        QTest::newRow("settings over a value") << "settings" << "40";
+        QTest::newRow("settings over nothing") << "settings" << QString();
+        QTest::newRow("user data over a value") << "helper" << "[1]";
+        QTest::newRow("user data over nothing") << "helper" << QString();
+    }
+    void failedWriteReadsBackWhatIsStored()
+    {
+        QFETCH(QString, accessor);
+        QFETCH(QString, before);
+        TempStore t;
+        StorageService s(*t.storage);
+        SecureStorageHelper helper(*t.storage);
+        const bool settings = accessor == QLatin1String("settings");
+        const QString key = settings ? QStringLiteral("setting_win_volume") : QStringLiteral("velkaran_favorites");
+        const auto write = [&](const QString &v) {
+            return settings ? s.writeSetting(QStringLiteral("win_volume"), v) : helper.safeWrite(key, v);
+        };
+        const auto read = [&] { return settings ? s.readSetting(QStringLiteral("win_volume")) : helper.safeRead(key); };
+        const std::optional<QString> expected = before.isEmpty() ? std::nullopt : std::optional<QString>(before);
+        if (expected)
+            QVERIFY(write(before));
+        QCOMPARE(read().value, expected);
+
+        t.failWrites(true);
+        QVERIFY(!write(QStringLiteral("changed")));
+        QCOMPARE(read().value, expected);
+        t.failWrites(false);
+        QCOMPARE(read().value, expected);
+        t.reopen();
+        QCOMPARE(t.file->read(key), expected);
+    }
+
+    void failedSignInIsReported()
+    {
+        TempStore t;
+        StorageService s(*t.storage);
+        t.failWrites(true);
+        QVERIFY(!s.saveCredentials(QStringLiteral("http://a"), QStringLiteral("u"), QStringLiteral("p")));
+        QVERIFY(!s.isActivated().value);
+        QCOMPARE(s.getCredentials().value.value(QStringLiteral("username")), QString());
+    }
+
+    // Sign-out on a store that cannot be rewritten removes the store file instead; the next sign-in
+    // starts from nothing, in this process and at the next start.
+    void signOutRemovesAStoreItCannotEmpty()
+    {
+        TempStore t;
+        StorageService s(*t.storage);
+        SecureStorageHelper helper(*t.storage);
+        QVERIFY(s.saveCredentials(QStringLiteral("http://a"), QStringLiteral("first"), QStringLiteral("p")));
+        QVERIFY(helper.safeWrite(QStringLiteral("velkaran_favorites"), QStringLiteral("[1,2]")));
+        QVERIFY(helper.safeWrite(QStringLiteral("parental_pin"), QStringLiteral("4321")));
+        t.failWrites(true);
+        QStringList lines;
+        ConsoleTap tap([&](const QString &l) { lines << l; });
+        QVERIFY(s.clear());
+        QVERIFY(!lines.filter(QStringLiteral("StorageService: clear failed")).isEmpty());
+        QVERIFY(!QFile::exists(t.path()));
+        QVERIFY(!s.isActivated().value);
+        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")).value, std::optional<QString>());
+        QCOMPARE(helper.safeRead(QStringLiteral("parental_pin")).value, std::optional<QString>());
+
+        t.failWrites(false);
+        QVERIFY(s.saveCredentials(QStringLiteral("http://a"), QStringLiteral("second"), QStringLiteral("p")));
+        t.reopen();
+        QCOMPARE(t.file->read(QStringLiteral("s_usr")), std::optional<QString>(QStringLiteral("second")));
+        QCOMPARE(t.file->read(QStringLiteral("velkaran_favorites")), std::optional<QString>());
+    }
+
+    // A store that can be neither emptied nor removed is reported, and the session stays as it was:
+    // nothing may look signed out while the user's data is still there.
+    void signOutThatCannotRemoveTheStoreKeepsTheSession()
+    {
+        TempStore t;
+        StorageService s(*t.storage);
+        SecureStorageHelper helper(*t.storage);
+        QVERIFY(s.saveCredentials(QStringLiteral("http://a"), QStringLiteral("u"), QStringLiteral("p")));
+        QVERIFY(helper.safeWrite(QStringLiteral("velkaran_favorites"), QStringLiteral("[1]")));
+        ImmutableFile locked(t.path());
+        QVERIFY2(locked.ok(), "the test folder's file system cannot mark a file immutable (FS_IOC_SETFLAGS, needs root)");
+        QVERIFY(!s.clear());
+        QVERIFY(QFile::exists(t.path()));
+        QVERIFY(s.isActivated().value);
+        QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")).value, std::optional<QString>(QStringLiteral("[1]")));
     }
 
     // After a sign-out and a new sign-in in the same process, a read-change-write of the user's data
