@@ -2,7 +2,9 @@
 #include "app_theme.h"
 #include "guarded_application.h"
 #include "log/error_handlers.h"
+#include "log/console.h"
 #include "log/log_file_receiver.h"
+#include "platform/single_instance.h"
 #include "platform/allocator_policy.h"
 #include "startup_sequence.h"
 
@@ -10,6 +12,7 @@
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQuickWindow>
+#include <QWindow>
 #include <QSGRendererInterface>
 
 #include "build_settings.h"
@@ -32,7 +35,18 @@ Q_IMPORT_QML_PLUGIN(Velkaran_AppPlugin)
 
 namespace {
 constexpr int kAtlasSide = 512;
+
+void bringToFront()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible())
+            continue;
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->raise();
+        window->requestActivate();
+    }
 }
+} // namespace
 
 
 int main(int argc, char *argv[])
@@ -54,6 +68,24 @@ int main(int argc, char *argv[])
     QGuiApplication::setFont(QFont(AppTheme().fontFamily));
 
     const QString dataFolder = AppContext::defaultDataFolder();
+    // Settled before the store is opened: a second client must not touch it.
+    const std::unique_ptr<SingleInstance> instance = makeSingleInstance(dataFolder);
+    switch (instance->claim()) {
+    case SingleInstance::Claim::running:
+        consoleLine(QStringLiteral("[INSTANCE] ") + instance->reason() + QStringLiteral("; this start ends"));
+        return 0;
+    case SingleInstance::Claim::unknown:
+        consoleLine(QStringLiteral("[INSTANCE] no check for another client: ") + instance->reason());
+        break;
+    case SingleInstance::Claim::claimed:
+        consoleLine(QStringLiteral("[INSTANCE] ") + instance->reason());
+        break;
+    }
+    QObject::connect(instance.get(), &SingleInstance::raiseRequested, &application, [] {
+        consoleLine(QStringLiteral("[INSTANCE] a second start asked for this window: brought to the front"));
+        bringToFront();
+    });
+
     AppContext context(dataFolder, AppStorage::openDefault());
     application.handlers = &context.errorHandlers;
 
