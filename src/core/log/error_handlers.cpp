@@ -63,6 +63,11 @@ void ErrorHandlers::toolkitError(const QString &text, const QString &library, co
               text + QStringLiteral(" | lib=") + library + QStringLiteral(" | ctx=") + context);
 }
 
+ErrorHandlers *ErrorHandlers::installed()
+{
+    return g_installed;
+}
+
 bool ErrorHandlers::platformError(const QString &error)
 {
     m_log.log(QStringLiteral("PlatformError"), error);

@@ -24,6 +24,9 @@ public:
     // Returns true: the error is handled and the process goes on.
     bool platformError(const QString &error);
 
+    // The handlers install() put in place, or null.
+    static ErrorHandlers *installed();
+
     static QString currentStackTrace();
     static QString describe(std::exception_ptr error);
 

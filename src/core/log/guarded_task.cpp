@@ -1,5 +1,6 @@
 #include "log/guarded_task.h"
 
+#include "log/console.h"
 #include "log/error_handlers.h"
 
 #include <QPointer>
@@ -11,7 +12,13 @@ QCoro::Task<> guarded(QCoro::Task<> task, QPointer<QObject> context, ErrorHandle
     try {
         co_await std::move(task);
     } catch (...) {
-        errors->platformError(ErrorHandlers::describe(std::current_exception()));
+        const QString error = ErrorHandlers::describe(std::current_exception());
+        if (!errors)
+            errors = ErrorHandlers::installed();
+        if (errors)
+            errors->platformError(error);
+        else
+            consoleLine(QStringLiteral("[PlatformError] ") + error);
         if (context && onError)
             onError();
     }
@@ -21,4 +28,9 @@ QCoro::Task<> guarded(QCoro::Task<> task, QPointer<QObject> context, ErrorHandle
 void launchGuarded(QCoro::Task<> task, QObject *context, ErrorHandlers &errors, std::function<void()> onError)
 {
     guarded(std::move(task), context, &errors, std::move(onError));
+}
+
+void launchGuarded(QCoro::Task<> task, QObject *context)
+{
+    guarded(std::move(task), context, nullptr, {});
 }

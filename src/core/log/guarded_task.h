@@ -11,6 +11,9 @@ class ErrorHandlers;
 // to the platform-error handler, and then onError runs, if context still exists, so the caller can put
 // its screen right (enable a button again, show a retry).
 void launchGuarded(QCoro::Task<> task, QObject *context, ErrorHandlers &errors, std::function<void()> onError = {});
+// The same for a task whose context has no handlers of its own: the error goes to the process's
+// installed handlers (ErrorHandlers::install), or to the console where none are installed.
+void launchGuarded(QCoro::Task<> task, QObject *context);
 
 namespace GuardedTask {
 template<typename T>
@@ -25,4 +28,10 @@ template<typename T>
 void launchGuarded(QCoro::Task<T> task, QObject *context, ErrorHandlers &errors, std::function<void()> onError = {})
 {
     launchGuarded(GuardedTask::withoutResult(std::move(task)), context, errors, std::move(onError));
+}
+
+template<typename T>
+void launchGuarded(QCoro::Task<T> task, QObject *context)
+{
+    launchGuarded(GuardedTask::withoutResult(std::move(task)), context);
 }

@@ -1,6 +1,7 @@
 #include "catchup_guide.h"
 
 #include "catchup_days.h"
+#include "log/guarded_task.h"
 
 #include "api/stream_addresses.h"
 #include "api/xtream_service.h"
@@ -87,11 +88,6 @@ CatchupGuide::CatchupGuide(XtreamService &xtream, const Clock &clock, QObject *p
 {
 }
 
-void CatchupGuide::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
-}
-
 QDate CatchupGuide::today() const
 {
     return m_clock.now().toLocalTime().date();
@@ -167,7 +163,7 @@ std::optional<CatchupRequest> CatchupGuide::_playProgramme(const EpgEntry &entry
 void CatchupGuide::dayActivated(int index)
 {
     if (index >= 0 && index < m_days.size())
-        start(_selectDay(m_days.at(index)));
+        launchGuarded(_selectDay(m_days.at(index)), this);
 }
 
 void CatchupGuide::programmeActivated(int row)

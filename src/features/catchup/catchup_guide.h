@@ -122,7 +122,6 @@ signals:
     void playRequested(const CatchupRequest &request);
 
 private:
-    void start(QCoro::Task<> &&task);
     void setListState(bool loading, bool empty, QList<EpgEntry> programmes);
 
     XtreamService &m_xtream;

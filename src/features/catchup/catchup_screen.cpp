@@ -1,6 +1,7 @@
 #include "catchup_screen.h"
 
 #include "catchup_player_screen.h"
+#include "log/guarded_task.h"
 
 #include "api/stream_addresses.h"
 #include "api/xtream_service.h"
@@ -19,22 +20,17 @@ CatchupScreen::CatchupScreen(CatchupServices services, CatchupTimings timings, Q
 {
     connect(m_browser, &CatchupBrowser::channelPicked, this, [this](const LiveChannel &c) {
         m_browser->markSelected(c.stream_id);
-        start(m_guide->_selectChannel(c));
+        launchGuarded(m_guide->_selectChannel(c), this);
     });
     connect(m_guide, &CatchupGuide::playRequested, this, &CatchupScreen::open);
-    start(_loadAll());
-    start(_loadServerZone());
+    launchGuarded(_loadAll(), this);
+    launchGuarded(_loadServerZone(), this);
 }
 
 CatchupScreen::~CatchupScreen()
 {
     m_alive = false;
     m_guide->dispose();
-}
-
-void CatchupScreen::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
 }
 
 QCoro::Task<> CatchupScreen::_loadAll()

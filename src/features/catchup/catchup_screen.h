@@ -33,7 +33,6 @@ public:
     QCoro::Task<> _loadServerZone();
 
 private:
-    void start(QCoro::Task<> &&task);
     void open(const CatchupRequest &request);
 
     CatchupServices m_s;

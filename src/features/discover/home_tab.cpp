@@ -4,6 +4,7 @@
 #include "api/xtream_service.h"
 #include "data/following_service.h"
 #include "key_map.h"
+#include "log/guarded_task.h"
 #include "log/startup_log.h"
 #include "platform/clock.h"
 
@@ -35,7 +36,7 @@ HomeTab::HomeTab(DiscoverServices services, QObject *parent)
       m_seriesTiles(new PosterListModel(this))
 {
     m_greeting = greetingFor(m_s.clock.now().time().hour());
-    start(_loadAll());
+    launchGuarded(_loadAll(), this);
 }
 
 HomeTab::~HomeTab()
@@ -69,11 +70,6 @@ QVariantList HomeTab::rowsForView() const
     for (int r : m_rows)
         out << r;
     return out;
-}
-
-void HomeTab::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
 }
 
 void HomeTab::logFailure(const QString &step, const QString &error)
@@ -259,7 +255,7 @@ void HomeTab::clearHistory()
 
 void HomeTab::refresh()
 {
-    start(_loadAll());
+    launchGuarded(_loadAll(), this);
 }
 
 bool HomeTab::tileKey(int row, int key, int modifiers, bool release)

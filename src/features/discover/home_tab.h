@@ -91,7 +91,6 @@ signals:
     void focusRowRequested(int row);
 
 private:
-    void start(QCoro::Task<> &&task);
     void rebuildRows();
     void logFailure(const QString &step, const QString &error);
 

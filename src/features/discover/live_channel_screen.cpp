@@ -1,5 +1,6 @@
 #include "live_channel_screen.h"
 
+#include "log/guarded_task.h"
 #include "window/app_window.h"
 
 #include <QDebug>
@@ -23,7 +24,7 @@ void LiveChannelScreen::opened()
 {
     qInfo().noquote() << QStringLiteral("[SEARCH] play live ") + QString::number(m_channel.stream_id);
     m_window.enterVideoFullscreen();
-    QCoro::connect(m_playback->switchTo(m_channel), this, [] {});
+    launchGuarded(m_playback->switchTo(m_channel), this);
 }
 
 void LiveChannelScreen::closing()

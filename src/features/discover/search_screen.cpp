@@ -1,5 +1,6 @@
 #include "search_screen.h"
 
+#include "log/guarded_task.h"
 #include "search_series_detail.h"
 
 #include "api/stream_addresses.h"
@@ -39,7 +40,7 @@ SearchScreen::SearchScreen(DiscoverServices services, DiscoverTimings timings, Q
         if (m_alive)
             emit focusFieldRequested();
     });
-    QCoro::connect(_loadData(), this, [] {});
+    launchGuarded(_loadData(), this);
 }
 
 SearchScreen::~SearchScreen()

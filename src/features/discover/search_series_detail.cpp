@@ -2,6 +2,7 @@
 
 #include "api/stream_addresses.h"
 #include "api/xtream_service.h"
+#include "log/guarded_task.h"
 
 #include <QPointer>
 
@@ -45,7 +46,7 @@ SearchSeriesDetail::SearchSeriesDetail(DiscoverServices services, SeriesStream s
       m_series(std::move(series)),
       m_episodes(new EpisodeRowsModel(this))
 {
-    QCoro::connect(load(), this, [] {});
+    launchGuarded(load(), this);
 }
 
 SearchSeriesDetail::~SearchSeriesDetail()

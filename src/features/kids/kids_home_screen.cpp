@@ -1,5 +1,6 @@
 #include "kids_home_screen.h"
 
+#include "log/guarded_task.h"
 #include "series_placeholder.h"
 
 #include "api/stream_addresses.h"
@@ -18,7 +19,7 @@ KidsHomeScreen::KidsHomeScreen(KidsServices services, KidsOpener opener, QObject
       m_s(services),
       m_opener(std::move(opener))
 {
-    QCoro::connect(load(), this, [] {});
+    launchGuarded(load(), this);
 }
 
 KidsHomeScreen::~KidsHomeScreen() = default;

@@ -1,5 +1,6 @@
 #include "live_channel_browser.h"
 
+#include "log/guarded_task.h"
 #include "save_failure_notice.h"
 #include "live_list_models.h"
 
@@ -40,11 +41,6 @@ LiveChannelBrowser::LiveChannelBrowser(Services services, QObject *parent)
       m_channelRows(new ChannelListModel(*this))
 {
     settleTexts();
-}
-
-void LiveChannelBrowser::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
 }
 
 void LiveChannelBrowser::dispose()
@@ -422,7 +418,7 @@ void LiveChannelBrowser::_desktopSearch(const QString &text)
         if (m_categoryBeforeSearch) {
             const LiveCategory c = *m_categoryBeforeSearch;
             m_categoryBeforeSearch.reset();
-            start(_selectCategory(c));
+            launchGuarded(_selectCategory(c), this);
         } else {
             m_searchQuery.clear();
             m_open.reset();
@@ -461,7 +457,7 @@ void LiveChannelBrowser::searchSubmitted()
 void LiveChannelBrowser::categoryActivated(int row)
 {
     if (row >= 0 && row < int(m_categories.size()))
-        start(_selectCategory(m_categories.at(row)));
+        launchGuarded(_selectCategory(m_categories.at(row)), this);
 }
 
 void LiveChannelBrowser::channelActivated(int row)
@@ -529,5 +525,5 @@ void LiveChannelBrowser::toggleFavoriteAt(int row)
 
 void LiveChannelBrowser::backToCategories()
 {
-    start(_selectCategory(std::nullopt));
+    launchGuarded(_selectCategory(std::nullopt), this);
 }

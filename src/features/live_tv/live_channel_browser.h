@@ -139,7 +139,6 @@ private:
     // The channels a search looks through, in server order (indices into all channels).
     QList<int> _searchPool() const;
 
-    void start(QCoro::Task<> &&task);
     QList<int> channelsFor(const std::optional<LiveCategory> &c) const;
     QList<int> favoriteIndices() const;
     bool isKidMode() const;

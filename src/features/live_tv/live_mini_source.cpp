@@ -1,6 +1,7 @@
 #include "live_mini_source.h"
 
 #include "live_tv_section.h"
+#include "log/guarded_task.h"
 
 #include "api/xtream_service.h"
 
@@ -64,7 +65,7 @@ void LiveMiniChannelSource::select(int id)
     const LiveChannel c = m_section->browser()->stripAt(i);
     m_section->fullscreen()->_showZapToast(c.name);
     m_section->fullscreen()->_scrollStripToChannel(i);
-    QCoro::connect(m_section->_selectChannel(c), m_section.data(), [] {});
+    launchGuarded(m_section->_selectChannel(c), m_section.data());
 }
 
 QCoro::Task<std::optional<QString>> LiveMiniChannelSource::nowPlaying(int id)

@@ -1,6 +1,7 @@
 #include "live_playback.h"
 
 #include "live_tv_services.h"
+#include "log/guarded_task.h"
 
 #include "api/stream_addresses.h"
 #include "api/xtream_service.h"
@@ -38,11 +39,6 @@ LivePlayback::LivePlayback(Services services, QObject *parent)
     });
     settleStatus();
     rebuildGuideCards();
-}
-
-void LivePlayback::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
 }
 
 void LivePlayback::loadLine()
@@ -179,7 +175,7 @@ void LivePlayback::_retryChannel()
         return;
     m_forceReopen = true;
     setStatusFlags(m_buffering, false, false, 0);
-    start(_playChannel(*m_selected));
+    launchGuarded(_playChannel(*m_selected), this);
 }
 
 void LivePlayback::_setPiPReady(bool ready)

@@ -83,7 +83,6 @@ signals:
 
 private:
     QCoro::Task<> _loadShortEpg(qint64 streamId);
-    void start(QCoro::Task<> &&task);
     void attachEngineListeners();
     void setStatusFlags(bool buffering, bool reconnecting, bool offline, int attempt);
     void settleStatus();

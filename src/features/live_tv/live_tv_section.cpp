@@ -1,6 +1,7 @@
 #include "live_tv_section.h"
 
 #include "live_mini_source.h"
+#include "log/guarded_task.h"
 
 #include "home_shell_model.h"
 #include "live_tv_controller.h"
@@ -29,8 +30,8 @@ LiveTvSection::LiveTvSection(LiveTvServices services, LiveTvShellHooks hooks, Li
     m_browser = new LiveChannelBrowser({m_s.xtream, m_s.favorites, m_s.parental, m_s.pin}, this);
     m_fullscreen = new LiveFullscreen(*m_browser, *m_playback, m_s.window, m_timings, this);
 
-    connect(m_browser, &LiveChannelBrowser::channelPicked, this, [this](const LiveChannel &c) { start(_selectChannel(c)); });
-    connect(m_fullscreen, &LiveFullscreen::channelChosen, this, [this](const LiveChannel &c) { start(_selectChannel(c)); });
+    connect(m_browser, &LiveChannelBrowser::channelPicked, this, [this](const LiveChannel &c) { launchGuarded(_selectChannel(c), this); });
+    connect(m_fullscreen, &LiveFullscreen::channelChosen, this, [this](const LiveChannel &c) { launchGuarded(_selectChannel(c), this); });
     connect(m_playback, &LivePlayback::selectedChanged, this, [this] {
         if (const auto c = m_playback->selectedChannel())
             m_browser->markSelected(c->stream_id);
@@ -43,7 +44,7 @@ LiveTvSection::LiveTvSection(LiveTvServices services, LiveTvShellHooks hooks, Li
             self->onPiPChanged(on);
     });
     m_playback->loadLine();
-    start(m_browser->_loadAll());
+    launchGuarded(m_browser->_loadAll(), this);
     publishHooks(true);
     registerWithController();
 }
@@ -51,11 +52,6 @@ LiveTvSection::LiveTvSection(LiveTvServices services, LiveTvShellHooks hooks, Li
 LiveTvSection::~LiveTvSection()
 {
     dispose();
-}
-
-void LiveTvSection::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
 }
 
 void LiveTvSection::registerWithController()

@@ -59,7 +59,6 @@ signals:
     void pictureInPictureChanged();
 
 private:
-    void start(QCoro::Task<> &&task);
     void registerWithController();
     void publishHooks(bool withExitFullscreen);
     void fullscreenChanged();

@@ -6,6 +6,7 @@
 #include "data/recommendations_service.h"
 #include "key_map.h"
 #include "log/console.h"
+#include "log/guarded_task.h"
 #include "window/app_window.h"
 
 #include <QPointer>
@@ -52,17 +53,12 @@ MovieDetailScreen::MovieDetailScreen(MovieServices services, VodStream movie, QS
     log(QStringLiteral("details of %1 (%2)")
             .arg(m_movie.stream_id)
             .arg(hasProgress() ? resumeText() : QStringLiteral("Reproduzir")));
-    start(_loadInfo());
+    launchGuarded(_loadInfo(), this);
 }
 
 MovieDetailScreen::~MovieDetailScreen()
 {
     dispose();
-}
-
-void MovieDetailScreen::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
 }
 
 void MovieDetailScreen::closing()
@@ -265,7 +261,7 @@ bool MovieDetailScreen::fullscreenKey(int key, int modifiers, bool autoRepeat)
             return true;
         }
         log(QStringLiteral("recommendations opened by Up"));
-        start(_ensureRecommendationsLoaded());
+        launchGuarded(_ensureRecommendationsLoaded(), this);
         setOverlay(true, true);
         return true;
     case KeyMap::Action::Down:
@@ -334,7 +330,7 @@ void MovieDetailScreen::onPositionSecond(qint64 seconds)
     const double ratio = double(seconds) / double(durationSeconds);
     if (ratio >= kOverlayShowRatio && !m_overlayVisible) {
         log(QStringLiteral("recommendations shown at %1/%2 s").arg(seconds).arg(durationSeconds));
-        start(_ensureRecommendationsLoaded());
+        launchGuarded(_ensureRecommendationsLoaded(), this);
         setOverlay(true, false);
     } else if (ratio < kOverlayHideRatio && m_overlayVisible && !m_overlayManual) {
         setOverlay(false, false);

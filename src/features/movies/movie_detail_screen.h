@@ -130,7 +130,6 @@ protected:
     void closing() override;
 
 private:
-    void start(QCoro::Task<> &&task);
     void setControlsVisible(bool visible);
     void setOverlay(bool visible, bool manual);
     void onPositionSecond(qint64 seconds);

@@ -3,6 +3,7 @@
 #include "data/watch_history_service.h"
 #include "live_tv_controller.h"
 #include "log/console.h"
+#include "log/guarded_task.h"
 #include "platform/keep_awake.h"
 #include "player_context.h"
 
@@ -82,11 +83,6 @@ MoviePlayback::~MoviePlayback()
     dispose();
 }
 
-void MoviePlayback::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
-}
-
 double MoviePlayback::fraction() const
 {
     if (m_durationMs < 1000)
@@ -115,12 +111,12 @@ void MoviePlayback::setDetails(const std::optional<VodInfo> &info)
 
 void MoviePlayback::handlePlay()
 {
-    start(_handlePlay());
+    launchGuarded(_handlePlay(), this);
 }
 
 void MoviePlayback::playFromStart()
 {
-    start(_startPlayer(std::nullopt));
+    launchGuarded(_startPlayer(std::nullopt), this);
 }
 
 QCoro::Task<> MoviePlayback::_handlePlay()
@@ -159,8 +155,8 @@ QCoro::Task<> MoviePlayback::_startPlayer(std::optional<qint64> fromSeconds)
     log(QStringLiteral("play from %1 s").arg(fromSeconds.value_or(0)));
     m_player->open(m_url, m_codec);
     if (fromSeconds && *fromSeconds > 0)
-        start(m_player->seekWhenReady(*fromSeconds, {m_timings.pollMs, m_timings.durationWaitMs, m_timings.secondSeekDelayMs},
-                                      [target = *fromSeconds] { log(QStringLiteral("resume seek to %1 s").arg(target)); }));
+        launchGuarded(m_player->seekWhenReady(*fromSeconds, {m_timings.pollMs, m_timings.durationWaitMs, m_timings.secondSeekDelayMs},
+                                      [target = *fromSeconds] { log(QStringLiteral("resume seek to %1 s").arg(target)); }), this);
     m_progressTimer.start();
     emit playbackStarted();
 }

@@ -118,7 +118,6 @@ signals:
     void playbackStarted();
 
 private:
-    void start(QCoro::Task<> &&task);
     void seekAndShow(qint64 targetMs);
     void setBanner(bool visible);
     void fastSeekTick();

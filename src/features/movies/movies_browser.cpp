@@ -3,6 +3,7 @@
 #include "api/stream_addresses.h"
 #include "api/xtream_service.h"
 #include "log/console.h"
+#include "log/guarded_task.h"
 #include "pin_dialog_host.h"
 #include "platform/clock.h"
 
@@ -103,11 +104,6 @@ MoviesBrowser::MoviesBrowser(Services services, QObject *parent)
       m_categoryRows(new MovieCategoryModel(*this)),
       m_gridRows(new MovieGridModel(*this, services.clock))
 {
-}
-
-void MoviesBrowser::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
 }
 
 void MoviesBrowser::dispose()
@@ -316,12 +312,12 @@ QCoro::Task<> MoviesBrowser::_selectCategory(std::optional<VodCategory> category
 void MoviesBrowser::categoryActivated(int row)
 {
     if (row >= 0 && row < m_categories.size())
-        start(_selectCategory(m_categories.at(row)));
+        launchGuarded(_selectCategory(m_categories.at(row)), this);
 }
 
 void MoviesBrowser::allActivated()
 {
-    start(_selectCategory(std::nullopt));
+    launchGuarded(_selectCategory(std::nullopt), this);
 }
 
 QString MoviesBrowser::streamUrlFor(const VodStream &movie) const

@@ -154,7 +154,6 @@ signals:
     void movieChosen(const VodStream &movie, const QString &streamUrl);
 
 private:
-    void start(QCoro::Task<> &&task);
     void setSortSheetOpen(bool open);
 
     Services m_s;

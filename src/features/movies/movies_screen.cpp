@@ -1,5 +1,6 @@
 #include "movies_screen.h"
 
+#include "log/guarded_task.h"
 #include "movie_detail_screen.h"
 
 #include "home_shell_model.h"
@@ -22,7 +23,7 @@ MoviesScreen::MoviesScreen(MoviesBrowser::Services services, Opener opener, QObj
       m_opener(std::move(opener))
 {
     connect(m_browser, &MoviesBrowser::movieChosen, this, &MoviesScreen::_openMovie);
-    QCoro::connect(m_browser->_loadAll(), this, [] {});
+    launchGuarded(m_browser->_loadAll(), this);
 }
 
 MoviesScreen::~MoviesScreen()

@@ -2,6 +2,7 @@
 
 #include "key_map.h"
 #include "log/console.h"
+#include "log/guarded_task.h"
 #include "platform/keep_awake.h"
 #include "player_context.h"
 #include "window/app_window.h"
@@ -91,20 +92,15 @@ PlayerScreen::PlayerScreen(PlayerScreenServices services, PlayerScreenArgs args,
     log(QStringLiteral("open ") + m_args.title);
     m_player->open(m_args.address);
     if (m_args.startSeconds && *m_args.startSeconds > 0)
-        start(m_player->seekWhenReady(*m_args.startSeconds,
+        launchGuarded(m_player->seekWhenReady(*m_args.startSeconds,
                                       {m_timings.pollMs, m_timings.durationWaitMs, m_timings.secondSeekDelayMs},
-                                      [seconds = *m_args.startSeconds] { log(QStringLiteral("resume at %1 s").arg(seconds)); }));
+                                      [seconds = *m_args.startSeconds] { log(QStringLiteral("resume at %1 s").arg(seconds)); }), this);
     startHideTimer();
 }
 
 PlayerScreen::~PlayerScreen()
 {
     dispose();
-}
-
-void PlayerScreen::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
 }
 
 void PlayerScreen::closing()

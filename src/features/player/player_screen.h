@@ -126,7 +126,6 @@ protected:
     void closing() override;
 
 private:
-    void start(QCoro::Task<> &&task);
     void showControls();
     void startHideTimer();
     void dispose();

@@ -1,5 +1,6 @@
 #include "radio_browser.h"
 
+#include "log/guarded_task.h"
 #include "save_failure_notice.h"
 #include "api/xtream_service.h"
 #include "data/favorites_service.h"
@@ -87,11 +88,6 @@ RadioBrowser::RadioBrowser(Services services, QObject *parent)
     : QObject(parent), m_s(services), m_categoryRows(new RadioCategoryListModel(*this)),
       m_stationRows(new RadioStationListModel(*this))
 {
-}
-
-void RadioBrowser::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
 }
 
 bool RadioBrowser::isRadioCategoryName(const QString &name)
@@ -250,14 +246,14 @@ int RadioBrowser::displayedIndexOf(qint64 streamId) const
 void RadioBrowser::categoryActivated(int row)
 {
     if (row == 0)
-        start(_selectCategory(std::nullopt));
+        launchGuarded(_selectCategory(std::nullopt), this);
     else if (row > 0 && row <= int(m_categories.size()))
-        start(_selectCategory(m_categories.at(row - 1)));
+        launchGuarded(_selectCategory(m_categories.at(row - 1)), this);
 }
 
 void RadioBrowser::backToCategories()
 {
-    start(_selectCategory(std::nullopt));
+    launchGuarded(_selectCategory(std::nullopt), this);
 }
 
 void RadioBrowser::stationActivated(int row)

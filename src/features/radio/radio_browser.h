@@ -134,7 +134,6 @@ signals:
     void stationChosen(const LiveChannel &station);
 
 private:
-    void start(QCoro::Task<> &&task);
     QList<int> stationsOf(const std::optional<LiveCategory> &c) const;
     void setDisplayed(QList<int> displayed);
 

@@ -2,6 +2,7 @@
 
 #include "api/stream_addresses.h"
 #include "log/console.h"
+#include "log/guarded_task.h"
 
 #include <QPointer>
 
@@ -29,18 +30,13 @@ RadioPlayback::RadioPlayback(AudioPlaybackFactory makePlayer, RadioTimings timin
         consoleLine(kPrefix + QStringLiteral("retry %1 of %2: ").arg(m_retryAttempts).arg(RadioTimings::kMaxRetries)
                     + m_current->name);
         emit statusChanged();
-        start(_playChannel(*m_current));
+        launchGuarded(_playChannel(*m_current), this);
     });
 }
 
 RadioPlayback::~RadioPlayback()
 {
     dispose();
-}
-
-void RadioPlayback::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
 }
 
 QString RadioPlayback::textOf(Status status)
@@ -180,16 +176,16 @@ void RadioPlayback::_togglePlayPause()
         playByUser(*m_current);
         return;
     }
-    start([](QPointer<RadioPlayback> self) -> QCoro::Task<> {
+    launchGuarded([](QPointer<RadioPlayback> self) -> QCoro::Task<> {
         if (self && self->m_player)
             co_await self->m_player->play();
-    }(QPointer<RadioPlayback>(this)));
+    }(QPointer<RadioPlayback>(this)), this);
 }
 
 void RadioPlayback::playByUser(const LiveChannel &station)
 {
     m_retryAttempts = 0;
-    start(_playChannel(station));
+    launchGuarded(_playChannel(station), this);
 }
 
 void RadioPlayback::onRemote(AudioPlayback::RemoteCommand command)

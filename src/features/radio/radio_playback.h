@@ -77,7 +77,6 @@ signals:
     void nextRequested();
 
 private:
-    void start(QCoro::Task<> &&task);
     void onPlayerState();
     void watchForIdle();
     void setStarting(bool on);

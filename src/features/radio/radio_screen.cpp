@@ -1,6 +1,7 @@
 #include "radio_screen.h"
 
 #include "home_shell_model.h"
+#include "log/guarded_task.h"
 
 #include "api/xtream_service.h"
 
@@ -20,7 +21,7 @@ RadioScreen::RadioScreen(RadioServices services, RadioTimings timings, QObject *
     connect(m_browser, &RadioBrowser::favoritesChanged, this, &RadioScreen::currentFavoriteChanged);
 
     m_playback->_initPlayer();
-    QCoro::connect(_loadAll(), this, [] {});
+    launchGuarded(_loadAll(), this);
 }
 
 RadioScreen::~RadioScreen()

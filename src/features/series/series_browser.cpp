@@ -1,5 +1,6 @@
 #include "series_browser.h"
 
+#include "log/guarded_task.h"
 #include "save_failure_notice.h"
 #include "api/xtream_service.h"
 #include "data/following_service.h"
@@ -17,11 +18,6 @@ SeriesBrowser::SeriesBrowser(SeriesServices services, QObject *parent)
       m_categoryModel(new SeriesCategoryModel(this)),
       m_gridModel(new SeriesGridModel(this))
 {
-}
-
-void SeriesBrowser::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
 }
 
 QCoro::Task<> SeriesBrowser::_loadAll()
@@ -227,9 +223,9 @@ void SeriesBrowser::entryActivated(int entry)
         return;
     const SeriesCategoryModel::Entry e = entries.at(entry);
     if (e.id.isEmpty())
-        start(_selectCategory(std::nullopt));
+        launchGuarded(_selectCategory(std::nullopt), this);
     else
-        start(_selectCategory(SeriesCategory{e.id, e.name}));
+        launchGuarded(_selectCategory(SeriesCategory{e.id, e.name}), this);
 }
 
 void SeriesBrowser::followClicked(int row)

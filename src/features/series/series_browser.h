@@ -91,7 +91,6 @@ signals:
     void seriesChosen(const SeriesStream &series);
 
 private:
-    void start(QCoro::Task<> &&task);
     void rebuildCategories();
     void publishMarks();
 

@@ -1,6 +1,7 @@
 #include "series_detail_wrapper.h"
 
 #include "episode_player_screen.h"
+#include "log/guarded_task.h"
 #include "series_episodes.h"
 
 #include "api/xtream_service.h"
@@ -23,7 +24,7 @@ void SeriesDetailWrapper::opened()
     if (m_started)
         return;
     m_started = true;
-    QCoro::connect(_load(), this, [] {});
+    launchGuarded(_load(), this);
 }
 
 QCoro::Task<> SeriesDetailWrapper::_load()

@@ -1,6 +1,7 @@
 #include "series_screen.h"
 
 #include "home_shell_model.h"
+#include "log/guarded_task.h"
 
 SeriesScreen::SeriesScreen(SeriesServices services, QObject *parent)
     : ScreenModel(QUrl(QStringLiteral("qrc:/Velkaran/Features/Series/SeriesScreen.qml")), parent), m_s(services)
@@ -12,10 +13,10 @@ SeriesScreen::SeriesScreen(SeriesServices services, QObject *parent)
     connect(m_browser, &SeriesBrowser::followingChanged, m_panel, &SeriesPanel::followingChanged);
     connect(m_browser, &SeriesBrowser::categorySelected, m_panel, &SeriesPanel::close);
     connect(m_browser, &SeriesBrowser::seriesChosen, this, [this](const SeriesStream &series) {
-        QCoro::connect(m_panel->_openSeriesDetail(series), this, [] {});
+        launchGuarded(m_panel->_openSeriesDetail(series), this);
         m_browser->clearNew(series.series_id);
     });
-    QCoro::connect(m_browser->_loadAll(), this, [] {});
+    launchGuarded(m_browser->_loadAll(), this);
 }
 
 SeriesScreen::~SeriesScreen()

@@ -1,5 +1,6 @@
 #include "category_management_screen.h"
 
+#include "log/guarded_task.h"
 #include "save_failure_notice.h"
 #include "api/xtream_service.h"
 
@@ -60,7 +61,7 @@ CategoryManagementScreen::CategoryManagementScreen(ManagementMode mode, XtreamSe
     : ScreenModel(QUrl(QStringLiteral("qrc:/Velkaran/Features/Settings/CategoryManagementScreen.qml")), parent),
       m_mode(mode), m_xtream(xtream), m_parental(parental), m_list(new CategorySwitchList(this))
 {
-    QCoro::connect(_load(), this, [] {});
+    launchGuarded(_load(), this);
 }
 
 QString CategoryManagementScreen::title() const

@@ -1,6 +1,7 @@
 #include "settings_section.h"
 
 #include "category_management_screen.h"
+#include "log/guarded_task.h"
 #include "speed_test_screen.h"
 
 #include "api/xtream_service.h"
@@ -76,15 +77,10 @@ SettingsSection::SettingsSection(SettingsServices services, SettingsTimings timi
     m_messageTimer.setSingleShot(true);
     connect(&m_messageTimer, &QTimer::timeout, this, &SettingsSection::dismissMessage);
     readSettings();
-    start(loadAccount());
+    launchGuarded(loadAccount(), this);
 }
 
 SettingsSection::~SettingsSection() = default;
-
-void SettingsSection::start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), this, [] {});
-}
 
 void SettingsSection::readSettings()
 {
@@ -363,13 +359,13 @@ void SettingsSection::activateItem(const QString &id)
     } else if (id == QLatin1String("software_decoding")) {
         toggleSoftwareDecoding();
     } else if (id == QLatin1String("parental")) {
-        start(_toggleParental());
+        launchGuarded(_toggleParental(), this);
     } else if (id == QLatin1String("change_pin")) {
-        start(_changePin());
+        launchGuarded(_changePin(), this);
     } else if (id == QLatin1String("parental_categories")) {
         openCategories(false);
     } else if (id == QLatin1String("kid_mode")) {
-        start(_toggleKidMode());
+        launchGuarded(_toggleKidMode(), this);
     } else if (id == QLatin1String("kid_categories")) {
         openCategories(true);
     } else if (id == QLatin1String("kid_languages")) {
@@ -379,7 +375,7 @@ void SettingsSection::activateItem(const QString &id)
     } else if (id == QLatin1String("clear_cache")) {
         clearCache();
     } else if (id == QLatin1String("check_updates")) {
-        start(_checkForUpdates());
+        launchGuarded(_checkForUpdates(), this);
     } else if (id == QLatin1String("licences")) {
         m_licences = true;
         emit licencesVisibleChanged();

@@ -144,7 +144,6 @@ signals:
 private:
     void readSettings();
     QCoro::Task<> loadAccount();
-    void start(QCoro::Task<> &&task);
     void rebuildItems();
     QList<SettingsItem> itemsOf(int section) const;
     void showMessage(const QString &text);

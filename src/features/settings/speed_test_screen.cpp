@@ -1,5 +1,6 @@
 #include "speed_test_screen.h"
 
+#include "log/guarded_task.h"
 #include <QPointer>
 
 SpeedTestScreen::SpeedTestScreen(LatencyService &latency, QList<QUrl> testFiles, ThroughputLimits limits,
@@ -112,7 +113,7 @@ void SpeedTestScreen::start()
 {
     if (m_running)
         return;
-    QCoro::connect(_run(), this, [] {});
+    launchGuarded(_run(), this);
 }
 
 void SpeedTestScreen::setRunning(bool on)
