@@ -4,6 +4,8 @@
 
 #include "api/http_fetch.h"
 #include "build_settings.h"
+#include "log/console.h"
+#include "log/mask.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -75,6 +77,8 @@ QCoro::Task<DesktopPortal::Answer> DesktopPortal::get(QUrl url)
     answer.ok = result.answered && result.status <= 499;
     answer.status = result.status;
     answer.body = result.body;
+    if (!answer.ok)
+        answer.error = maskSecrets(result.answered ? QStringLiteral("HTTP %1").arg(result.status) : result.error);
     co_return answer;
 }
 
@@ -83,8 +87,12 @@ QCoro::Task<QString> DesktopPortal::portalServer(QUrl url)
     QPointer<DesktopPortal> self(this);
     auto pending2 = get(url);
     const Answer answer = co_await std::move(pending2);
-    if (!self || !answer.ok)
+    if (!self)
         co_return QString();
+    if (!answer.ok) {
+        consoleLine(QStringLiteral("[PORTAL] ") + url.host() + QStringLiteral(" gave no server: ") + answer.error);
+        co_return QString();
+    }
     const auto object = _json(answer.body);
     if (!object)
         co_return QString();
@@ -124,8 +132,13 @@ QCoro::Task<std::optional<bool>> DesktopPortal::xtreamLogin(QString server, QStr
     query.append({QStringLiteral("password"), password});
     auto pending5 = get(HttpFetch::withQuery(server + QStringLiteral("/player_api.php"), query));
     const Answer answer = co_await std::move(pending5);
-    if (!self || !answer.ok)
+    if (!self)
         co_return std::nullopt;
+    if (!answer.ok) {
+        consoleLine(QStringLiteral("[PORTAL] ") + QUrl(server).host() + QStringLiteral(" did not check the line: ")
+                    + QString(answer.error).replace(password, QStringLiteral("***")));
+        co_return std::nullopt;
+    }
     const auto object = _json(answer.body);
     const QJsonValue userInfo = object ? object->value(QStringLiteral("user_info")) : QJsonValue();
     if (userInfo.isObject())

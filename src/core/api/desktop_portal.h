@@ -72,6 +72,7 @@ private:
         bool ok = false; // a status up to 499 arrived
         int status = 0;
         QByteArray body;
+        QString error; // why no usable answer arrived, secrets masked ("" when ok)
     };
     QCoro::Task<Answer> get(QUrl url);
     QCoro::Task<QString> portalServer(QUrl url);

@@ -1,4 +1,5 @@
 #include "api/xtream_decode.h"
+#include "log/console.h"
 
 #include <QHash>
 #include <QString>
@@ -550,7 +551,8 @@ auto withDocument(const QByteArray &body, Fn fn) -> std::optional<decltype(fn(st
         auto result = fn(doc);
         requireEnd(doc);
         return result;
-    } catch (const simdjson::simdjson_error &) {
+    } catch (const simdjson::simdjson_error &error) {
+        consoleLine(QStringLiteral("[API] body is not valid JSON: ") + QString::fromUtf8(error.what()));
         return std::nullopt;
     }
 }
@@ -904,7 +906,8 @@ std::optional<QList<Record>> windowedList(const Windows &windows, Copy copy, Don
             }
             requireEnd(doc);
         }
-    } catch (const simdjson::simdjson_error &) {
+    } catch (const simdjson::simdjson_error &error) {
+        consoleLine(QStringLiteral("[API] list body is not valid JSON: ") + QString::fromUtf8(error.what()));
         return std::nullopt;
     }
     if (wrongShape)

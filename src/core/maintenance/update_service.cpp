@@ -2,6 +2,7 @@
 
 #include "api/http_fetch.h"
 #include "build_settings.h"
+#include "log/console.h"
 #include "platform/clock.h"
 
 #include <QCryptographicHash>
@@ -167,7 +168,8 @@ QCoro::Task<UpdateInfo> UpdateService::check(bool force)
     UpdateInfo info;
     try {
         info = evaluate(answer.body, m_running);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        consoleLine(QStringLiteral("[UPDATE] version.json not understood: ") + QString::fromUtf8(error.what()));
         co_return UpdateInfo::failedCheck();
     }
     m_cached = info;

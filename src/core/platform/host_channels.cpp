@@ -1,5 +1,7 @@
 #include "platform/host_channels.h"
 
+#include "log/console.h"
+
 namespace {
 std::optional<QVariant> call(const QHash<QString, HostChannels::Receiver> &table, const QString &channel,
                              const QString &method, const QVariant &arguments)
@@ -9,7 +11,12 @@ std::optional<QVariant> call(const QHash<QString, HostChannels::Receiver> &table
         return std::nullopt;
     try {
         return (*it)(method, arguments);
+    } catch (const std::exception &error) {
+        consoleLine(QStringLiteral("[HOST] ") + channel + QLatin1Char(' ') + method + QStringLiteral(" failed: ")
+                    + QString::fromUtf8(error.what()));
+        return std::nullopt;
     } catch (...) {
+        consoleLine(QStringLiteral("[HOST] ") + channel + QLatin1Char(' ') + method + QStringLiteral(" failed"));
         return std::nullopt;
     }
 }
