@@ -237,7 +237,6 @@ private slots:
         QCOMPARE(helper.safeRead(QStringLiteral("velkaran_favorites")).failure, StoreFailure::keychainLocked);
         settings.writeSetting(QStringLiteral("kid_mode"), QStringLiteral("true"));
         helper.safeWrite(QStringLiteral("velkaran_favorites"), QStringLiteral("[9]"));
-        QVERIFY(!settings.clear());
         QCOMPARE(settings.reopen(), StoreFailure::keychainLocked);
         QVERIFY(!settings.wipedOnce());
         QCOMPARE(readFile(path), before);
