@@ -2,8 +2,10 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
+#include <type_traits>
 
 class ErrorHandlers;
 
@@ -21,6 +23,14 @@ QCoro::Task<> withoutResult(QCoro::Task<T> task)
 {
     co_await std::move(task);
 }
+
+template<typename T>
+QCoro::Task<> thenCall(QCoro::Task<T> task, QPointer<QObject> context, std::function<void(const T &)> then)
+{
+    const T result = co_await std::move(task);
+    if (context && then)
+        then(result);
+}
 } // namespace GuardedTask
 
 // The same for a task whose result nobody wants.
@@ -34,4 +44,11 @@ template<typename T>
 void launchGuarded(QCoro::Task<T> task, QObject *context)
 {
     launchGuarded(GuardedTask::withoutResult(std::move(task)), context);
+}
+
+// The same, handing the result to then() while context exists.
+template<typename T>
+void launchGuarded(QCoro::Task<T> task, QObject *context, std::type_identity_t<std::function<void(const T &)>> then)
+{
+    launchGuarded(GuardedTask::thenCall(std::move(task), QPointer<QObject>(context), std::move(then)), context);
 }

@@ -5,6 +5,7 @@
 #include "data/parental_service.h"
 #include "pin_dialog_host.h"
 #include "live_tv_controller.h"
+#include "log/guarded_task.h"
 #include "update_dialog_model.h"
 #include "maintenance/update_service.h"
 #include "platform/clock.h"
@@ -166,7 +167,7 @@ void HomeShellModel::selectSection(int section)
             rereadKidMode();
     };
     if (m_kidMode && section == Settings) {
-        QCoro::connect(m_pin.showPinDialog(QStringLiteral("Introduz o PIN parental para abrir as Definições."),
+        launchGuarded(m_pin.showPinDialog(QStringLiteral("Introduz o PIN parental para abrir as Definições."),
                                            QStringLiteral("Acesso restrito")),
                        this, proceed);
         return;
@@ -177,7 +178,7 @@ void HomeShellModel::selectSection(int section)
 void HomeShellModel::toggleKidMode()
 {
     if (m_kidMode) {
-        QCoro::connect(m_pin.showPinDialog(QStringLiteral("Introduz o PIN parental para sair do Modo Criança."),
+        launchGuarded(m_pin.showPinDialog(QStringLiteral("Introduz o PIN parental para sair do Modo Criança."),
                                            QStringLiteral("Desactivar Modo Criança")),
                        this, [this](bool confirmed) {
                            if (!confirmed)
@@ -268,7 +269,7 @@ void HomeShellModel::showNotice(const QString &text)
 
 void HomeShellModel::startUpdateCheck()
 {
-    QCoro::connect(m_updates.check(), this, [this](const UpdateInfo &info) {
+    launchGuarded(m_updates.check(), this, [this](const UpdateInfo &info) {
         if (!info.available || m_liveFullscreen || m_livePip || m_updateDialog)
             return;
         m_updateDialog = new UpdateDialogModel(info, m_updates, m_launcher, this);

@@ -1,5 +1,6 @@
 #include "update_dialog_model.h"
 
+#include "log/guarded_task.h"
 #include "platform/process_launcher.h"
 
 #include <QPointer>
@@ -62,7 +63,7 @@ void UpdateDialogModel::startDownload()
         self->m_progress = p;
         emit self->progressChanged();
     };
-    QCoro::connect(m_service.downloadApk(m_info.downloadUrl.value_or(QString()), m_info.sha256.value_or(QString()),
+    launchGuarded(m_service.downloadApk(m_info.downloadUrl.value_or(QString()), m_info.sha256.value_or(QString()),
                                          onProgress),
                    this, [self, attempt](std::optional<QString> path) {
                        if (!self || !self->m_open || attempt != self->m_attempt)

@@ -1,6 +1,7 @@
 #include "mini_chrome_model.h"
 
 #include "data/desktop_audio.h"
+#include "log/guarded_task.h"
 #include "window/app_window.h"
 
 #include <algorithm>
@@ -280,7 +281,7 @@ void MiniChromeModel::requestNowPlaying(int row)
         return;
     m_asked.insert(id, true);
     QPointer<MiniChannelListModel> list(m_channels);
-    QCoro::connect(m_window->channelSource()->nowPlaying(id), this, [list, id](const std::optional<QString> &title) {
+    launchGuarded(m_window->channelSource()->nowPlaying(id), this, [list, id](const std::optional<QString> &title) {
         if (list && title && !title->isEmpty())
             list->setNowPlaying(id, *title);
     });
