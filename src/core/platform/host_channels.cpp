@@ -2,7 +2,26 @@
 
 #include "log/console.h"
 
+#include <QMutex>
+
 namespace {
+// A receiver that fails keeps failing (a log file that cannot be written): a failure is printed once,
+// until the channel answers again.
+void noteFailure(const QString &channel, const QString &method, const QString &why)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> lastFailure;
+    {
+        const QMutexLocker lock(&mutex);
+        QString &last = lastFailure[channel];
+        if (last == why)
+            return;
+        last = why;
+    }
+    if (!why.isEmpty())
+        consoleLine(QStringLiteral("[HOST] ") + channel + QLatin1Char(' ') + method + QStringLiteral(" failed: ") + why);
+}
+
 std::optional<QVariant> call(const QHash<QString, HostChannels::Receiver> &table, const QString &channel,
                              const QString &method, const QVariant &arguments)
 {
@@ -10,15 +29,15 @@ std::optional<QVariant> call(const QHash<QString, HostChannels::Receiver> &table
     if (it == table.constEnd() || !*it)
         return std::nullopt;
     try {
-        return (*it)(method, arguments);
+        QVariant answer = (*it)(method, arguments);
+        noteFailure(channel, method, QString());
+        return answer;
     } catch (const std::exception &error) {
-        consoleLine(QStringLiteral("[HOST] ") + channel + QLatin1Char(' ') + method + QStringLiteral(" failed: ")
-                    + QString::fromUtf8(error.what()));
-        return std::nullopt;
+        noteFailure(channel, method, QString::fromUtf8(error.what()));
     } catch (...) {
-        consoleLine(QStringLiteral("[HOST] ") + channel + QLatin1Char(' ') + method + QStringLiteral(" failed"));
-        return std::nullopt;
+        noteFailure(channel, method, QStringLiteral("unknown error"));
     }
+    return std::nullopt;
 }
 } // namespace
 

@@ -4,16 +4,21 @@
 #include "data/legacy_v6_migration.h"
 #include "data/player_prefs.h"
 #include "log/console.h"
+#include "log/error_handlers.h"
+#include "log/guarded_task.h"
 #include "log/log_file_receiver.h"
 #include "log/mask.h"
 #include "log/startup_log.h"
 #include "platform/device_info_service.h"
 #include "platform/host_channels.h"
+#include "platform/single_instance.h"
 #include "storage/secure_storage_helper.h"
 #include "storage/storage_service.h"
 
+#include <QCoroTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestFoundation : public QObject
@@ -126,18 +131,73 @@ private slots:
         channels.setReceiver(QString::fromLatin1(HostChannels::kLog),
                              [](const QString &, const QVariant &) -> QVariant { throw std::runtime_error("host down"); });
         log.log(QStringLiteral("Main"), QStringLiteral("two")); // failing receiver
+        log.log(QStringLiteral("Main"), QStringLiteral("two again"));
         QVariantList received;
         channels.setReceiver(QString::fromLatin1(HostChannels::kLog), [&](const QString &method, const QVariant &args) {
             received.append(QVariant(QVariantList{method, args}));
             return QVariant(true);
         });
         log.log(QStringLiteral("Splash"), QStringLiteral("three"));
-        QCOMPARE(console, (QStringList{"[Main] one", "[Main] two", "[Splash] three"}));
+        // A failing receiver is said once, not for every line.
+        QCOMPARE(console, (QStringList{"[Main] one", "[Main] two", "[HOST] velkaran/log log failed: host down",
+                                       "[Main] two again", "[Splash] three"}));
         QCOMPARE(received.size(), 1);
         const QVariantList call = received.first().toList();
         QCOMPARE(call.at(0).toString(), QStringLiteral("log"));
         QCOMPARE(call.at(1).toMap(), (QVariantMap{{"tag", "Splash"}, {"msg", "three"}}));
         QVERIFY(!channels.invoke(QString::fromLatin1(HostChannels::kPip), QStringLiteral("setPiPReady")));
+    }
+
+    // A background task nobody awaits still gets its error logged, with the process's handlers or,
+    // where none are installed, on the console.
+    void guardedTasksLogWhatTheyThrow_data()
+    {
+        QTest::addColumn<bool>("handlersInstalled");
+        QTest::newRow("installed handlers") << true;
+        QTest::newRow("no handlers") << false;
+    }
+    void guardedTasksLogWhatTheyThrow()
+    {
+        QFETCH(bool, handlersInstalled);
+        HostChannels channels;
+        StartupLog log(channels);
+        ErrorHandlers handlers(log);
+        if (handlersInstalled)
+            handlers.install();
+        QStringList console;
+        ConsoleTap tap([&](const QString &l) { console << l; });
+        QObject context;
+        launchGuarded([]() -> QCoro::Task<int> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            throw std::runtime_error("the panel vanished");
+        }(), &context);
+        QTRY_COMPARE(console, QStringList{"[PlatformError] the panel vanished"});
+    }
+
+    // The real lock and local socket: a second claim on a folder reaches the first and is refused;
+    // another folder is another client; a released folder can be claimed again.
+    void oneClientPerDataFolder()
+    {
+        QTemporaryDir home, otherHome;
+        const QString folder = home.filePath(QStringLiteral("data/velkaran"));
+        auto first = makeSingleInstance(folder);
+        QCOMPARE(first->claim(), SingleInstance::Claim::claimed);
+        QSignalSpy raised(first.get(), &SingleInstance::raiseRequested);
+
+        auto second = makeSingleInstance(folder);
+        QCOMPARE(second->claim(), SingleInstance::Claim::running);
+        QVERIFY2(second->reason().contains(QStringLiteral("another client (pid %1)").arg(QCoreApplication::applicationPid()))
+                     && second->reason().contains(QStringLiteral("it was asked to come to the front")),
+                 qPrintable(second->reason()));
+        QTRY_COMPARE(raised.count(), 1);
+
+        auto other = makeSingleInstance(otherHome.filePath(QStringLiteral("data/velkaran")));
+        QCOMPARE(other->claim(), SingleInstance::Claim::claimed);
+
+        first.reset();
+        second.reset();
+        auto next = makeSingleInstance(folder);
+        QCOMPARE(next->claim(), SingleInstance::Claim::claimed);
     }
 
     void logFileMasksPasswordsAndStaysCapped()
