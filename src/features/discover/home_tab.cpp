@@ -208,7 +208,7 @@ void HomeTab::activate(int row, int index)
         const WatchHistoryItem item = m_history.at(index);
         open.playFullscreen(item.streamUrl, item.title, item.subtitle, item.positionSeconds, [self] {
             if (self && self->m_alive)
-                self->start(self->_loadAll());
+                launchGuarded(self->_loadAll(), self.data());
         });
         return;
     }
@@ -224,7 +224,7 @@ void HomeTab::activate(int row, int index)
             // Whatever was watched there may have changed which episodes are new.
             service->clearCache();
             if (self && self->m_alive)
-                self->start(self->_loadAll());
+                launchGuarded(self->_loadAll(), self.data());
         });
         return;
     }

@@ -72,7 +72,7 @@ void LiveTvSection::registerWithController()
         },
         [self] {
             if (self && self->m_alive && self->m_playback->hasSelection()) {
-                self->start(self->m_playback->_playChannel(*self->m_playback->selectedChannel()));
+                launchGuarded(self->m_playback->_playChannel(*self->m_playback->selectedChannel()), self.data());
                 self->m_playback->_setPiPReady(true);
             }
         });
