@@ -30,7 +30,7 @@ public:
         selected << id;
         current = id;
     }
-    QCoro::Task<std::optional<QString>> nowPlaying(int id) override
+    QCoro::Task<std::optional<QString>> nowPlaying(int id, const QObject *) override
     {
         asked << id;
         co_return QStringLiteral("Programa %1").arg(id);
