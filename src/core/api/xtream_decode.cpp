@@ -1174,9 +1174,12 @@ std::optional<SeriesDetail> seriesDetail(const QByteArray &body)
                         for (Episode &e : seasonEpisodes(must(std::move(item)), listed, interner)) {
                             auto existing = std::find_if(detail.episodes.begin(), detail.episodes.end(),
                                                          [&](const auto &entry) { return entry.first == e.season; });
-                            if (existing == detail.episodes.end())
-                                existing = detail.episodes.insert(detail.episodes.end(), {e.season, {}});
-                            existing->second.append(std::move(e));
+                            if (existing != detail.episodes.end()) {
+                                existing->second.append(std::move(e));
+                            } else {
+                                const QString season = e.season;
+                                detail.episodes.append({season, QList<Episode>{std::move(e)}});
+                            }
                         }
                     }
                 } else {
