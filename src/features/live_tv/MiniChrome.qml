@@ -144,7 +144,7 @@ Item {
                 height: 48
                 color: current ? Theme.alpha(Theme.primary, 0.18) : "transparent"
                 Component.onCompleted: chromeModel.requestNowPlaying(index)
-                Component.onDestruction: chromeModel.releaseNowPlaying(channelId)
+                Component.onDestruction: if (chrome.chromeModel) chrome.chromeModel.releaseNowPlaying(channelId)
                 Item {
                     id: logoBox
                     x: 8
