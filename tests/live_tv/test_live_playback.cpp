@@ -340,8 +340,8 @@ private slots:
         QCOMPARE(source->currentId(), std::optional<int>(102));
 
         f.provider.resetCounts();
-        const auto first = QCoro::waitFor(source->nowPlaying(101));
-        const auto again = QCoro::waitFor(source->nowPlaying(101));
+        const auto first = QCoro::waitFor(source->nowPlaying(101, nullptr));
+        const auto again = QCoro::waitFor(source->nowPlaying(101, nullptr));
         QVERIFY(first.has_value());
         QCOMPARE(first, again);
         QCOMPARE(f.provider.requestCount(QStringLiteral("get_short_epg")), 1);

@@ -10,6 +10,9 @@
 
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QPromise>
+#include <QPointer>
+#include <QCoro/QCoroFuture>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
@@ -30,9 +33,16 @@ public:
         selected << id;
         current = id;
     }
-    QCoro::Task<std::optional<QString>> nowPlaying(int id) override
+    QList<QPointer<const QObject>> wanted;
+    std::shared_ptr<QPromise<void>> gate; // while set, answers wait for it to finish
+    QCoro::Task<std::optional<QString>> nowPlaying(int id, const QObject *w) override
     {
         asked << id;
+        wanted << QPointer<const QObject>(w);
+        if (gate) {
+            QFuture<void> open = gate->future();
+            co_await open;
+        }
         co_return QStringLiteral("Programa %1").arg(id);
     }
 };
@@ -188,6 +198,33 @@ private slots:
         QVERIFY(!f.chrome.onTop());
         f.chrome.openFull();
         QVERIFY(!f.window.miniMode());
+    }
+
+    // A row that leaves the list before its programme was answered lets go of the request (the
+    // server queue drops it if not sent yet) and asks again when it comes back; an answered one does not.
+    void rowLeavingLetsGoOfItsRequest()
+    {
+        Fixture f;
+        f.enterWithSource();
+        f.chrome.toggleList();
+        f.source->gate = std::make_shared<QPromise<void>>();
+        f.source->gate->start();
+        f.chrome.requestNowPlaying(5);
+        f.chrome.requestNowPlaying(6);
+        QCOMPARE(f.source->wanted.size(), 2);
+        QVERIFY(f.source->wanted[0] && f.source->wanted[1]);
+        f.chrome.releaseNowPlaying(6);
+        QVERIFY(!f.source->wanted[0]);
+        QVERIFY(f.source->wanted[1]);
+        f.chrome.requestNowPlaying(5);
+        QCOMPARE(f.source->asked, (QList<int>{6, 7, 6}));
+        f.source->gate->finish();
+        QTRY_COMPARE(f.chrome.channels()->data(f.chrome.channels()->index(6), MiniChannelListModel::NowPlayingRole).toString(),
+                     QStringLiteral("Programa 7"));
+        QTRY_VERIFY(!f.source->wanted[1]);
+        f.chrome.releaseNowPlaying(7);
+        f.chrome.requestNowPlaying(6);
+        QCOMPARE(f.source->asked.size(), 3);
     }
 
     // Wheel and touchpad: one zap per 120 units of vertical angle, gathered across events; turning

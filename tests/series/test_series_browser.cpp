@@ -234,6 +234,33 @@ private slots:
     }
 
     // A failed or empty detail opens the panel with its header and no seasons.
+    // A panel that sends its seasons as an array of arrays (the first being the specials), as
+    // "text/html", with "info": [] and an odd item among the episodes: every episode is listed.
+    void arrayOfSeasonsSentAsHtml()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        FakeProvider::Override html;
+        html.contentType = "text/html; charset=UTF-8";
+        html.body = "{\"info\":[],\"episodes\":[[" + episode("1300", 1, "0", "Bastidores") + "],"
+                    "[{\"id\":\"1301\",\"episode_num\":1,\"title\":\"Um\",\"info\":[]},"
+                    "{\"id\":\"1302\",\"episode_num\":\"2\",\"title\":\"Dois\",\"info\":null,\"added\":\"0000-00-00\"}],"
+                    "[" + episode("1303", 1, "2", "Tres") + ",false]]}";
+        f.provider.setOverride(QStringLiteral("get_series_info"), html);
+        f.open();
+        QVERIFY(f.openSeries(13));
+        QCOMPARE(f.panel().seasonTabs(), (QStringList{QStringLiteral("Temporada 0"), QStringLiteral("Temporada 1"),
+                                                      QStringLiteral("Temporada 2")}));
+        QStringList listed;
+        for (int season = 0; season < f.panel().seasonTabs().size(); ++season) {
+            f.panel().selectSeason(season);
+            auto *rows = f.panel().episodes();
+            for (int row = 0; row < rows->rowCount(); ++row)
+                listed << rows->data(rows->index(row), EpisodeRowModel::TitleRole).toString();
+        }
+        QCOMPARE(listed, (QStringList{"Bastidores", "Um", "Dois", "Tres"}));
+    }
+
     void detailWithoutSeasons_data()
     {
         QTest::addColumn<qint64>("series");

@@ -10,6 +10,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -78,6 +79,8 @@ struct FakeProvider::State
     QSet<qint64> archive;
     QHash<QString, Override> overrides;
     QHash<QString, int> counts;
+    QHash<QString, int> inFlight;    // requests being answered now (until their body is set)
+    QHash<QString, int> maxInFlight; // the most at once since the last reset
     QHash<QString, int> hangUps;
     QHash<QString, QByteArray> lastTargets;
     QHash<QString, httplib::Headers> lastHeaders;
@@ -314,12 +317,23 @@ struct FakeProvider::State
             counts[key] += 1;
             lastTargets[key] = QByteArray::fromStdString(req.target.empty() ? req.path : req.target);
             lastHeaders[key] = req.headers;
+            maxInFlight[key] = std::max(maxInFlight.value(key), ++inFlight[key]);
             const auto it = overrides.constFind(key);
             if (it != overrides.constEnd()) {
                 override = *it;
                 hasOverride = true;
             }
         }
+        struct Answered
+        {
+            State *state;
+            QString key;
+            ~Answered()
+            {
+                std::lock_guard lock(state->mutex);
+                --state->inFlight[key];
+            }
+        } answered{this, key};
         if (override.delayMs > 0)
             pause(override.delayMs);
 
@@ -592,6 +606,12 @@ int FakeProvider::requestCount(const QString &key) const
     return d->counts.value(key);
 }
 
+int FakeProvider::maxInFlight(const QString &key) const
+{
+    std::lock_guard lock(d->mutex);
+    return d->maxInFlight.value(key);
+}
+
 QByteArray FakeProvider::lastTarget(const QString &key) const
 {
     std::lock_guard lock(d->mutex);
@@ -610,6 +630,7 @@ void FakeProvider::resetCounts()
 {
     std::lock_guard lock(d->mutex);
     d->counts.clear();
+    d->maxInFlight.clear();
     d->hangUps.clear();
     d->lastTargets.clear();
     d->lastHeaders.clear();

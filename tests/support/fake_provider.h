@@ -84,6 +84,8 @@ public:
     void clearOverrides();
 
     int requestCount(const QString &key) const;
+    // The most requests under key that were being answered at the same time (a delay counts).
+    int maxInFlight(const QString &key) const;
     // Live streams (key "/live/") whose client left while they were still being served.
     int hangUps(const QString &key) const;
     // The raw target ("/player_api.php?username=...") of the last request counted under key.

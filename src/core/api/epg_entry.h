@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -16,22 +17,30 @@ struct EpgEntry
     QDateTime start;
     QDateTime stop;
 
-    // Builds an entry from one guide listing:
-    //  - "title"/"description": Base64 (RFC 4648) then UTF-8; if either step fails, the text as
-    //    received; missing or empty gives "";
-    //  - start from "start_timestamp" (else "start"), stop from "stop_timestamp" (else "stop"):
-    //    integer text = Unix seconds (UTC) shown in local time; other text = ISO 8601 with "T" or a
-    //    space, without a zone = local time, with "Z"/offset = converted to local; missing or
-    //    unreadable = `now`.
-    // None only when an integer time lies outside the representable range (that fails the request).
-    static std::optional<EpgEntry> fromJson(const QJsonObject &map, const QDateTime &now);
+    // The texts of one guide listing as sent (a number's text form is its decimal text; std::nullopt =
+    // key missing or null): start from "start_timestamp" (else "start"), stop from "stop_timestamp"
+    // (else "stop").
+    struct Texts
+    {
+        std::optional<QString> title;
+        std::optional<QString> description;
+        std::optional<QString> start;
+        std::optional<QString> stop;
+    };
 
-    // Same rules, from the text forms of the six keys (a number's text form is its decimal text;
-    // std::nullopt = key missing or null).
-    static std::optional<EpgEntry> fromText(const std::optional<QString> &title,
-                                            const std::optional<QString> &description,
-                                            const std::optional<QString> &start,
-                                            const std::optional<QString> &stop, const QDateTime &now);
+    // Builds the entries of one channel's listings, in the same order:
+    //  - "title"/"description": Base64 (either alphabet, padded or not, line breaks allowed) then
+    //    UTF-8; text that is not Base64, or whose bytes are not readable text, stays as received;
+    //    missing or empty gives "";
+    //  - times: "YYYYMMDDhhmmss" with an optional " +0100" offset (local time without one); other
+    //    digits only = Unix seconds (UTC) shown in local time; other text = ISO 8601 with "T" or a
+    //    space, without a zone = local time, with "Z"/offset = converted to local;
+    //  - a start that cannot be read (missing, unreadable, out of range) is `now`; a stop that cannot
+    //    be read is where the channel's next listing starts, or one hour after the start for the last.
+    static QList<EpgEntry> fromListings(const QList<Texts> &listings, const QDateTime &now);
+    // One listing on its own (so an unreadable stop is one hour after the start).
+    static EpgEntry fromText(const Texts &texts, const QDateTime &now);
+    static EpgEntry fromJson(const QJsonObject &map, const QDateTime &now);
 
     // "HH:mm - HH:mm" in local time, e.g. "20:05 - 21:30".
     QString timeRange() const;

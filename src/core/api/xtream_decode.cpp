@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -483,14 +484,12 @@ bool isNull(od::value &value)
     return must(value.type()) == od::json_type::null;
 }
 
-// nullopt: "info" is neither an object nor missing.
-std::optional<EpisodeInfo> episodeInfo(od::value value)
+// An episode's "info": only an object has details; [], a text or null leave them empty.
+EpisodeInfo episodeInfo(od::value value)
 {
     EpisodeInfo info;
-    if (isNull(value))
-        return info;
     if (must(value.type()) != od::json_type::object)
-        return std::nullopt;
+        return info;
     for (auto f : must(value.get_object())) {
         od::field field = must(std::move(f));
         const od::raw_json_string key = field.key();
@@ -502,12 +501,14 @@ std::optional<EpisodeInfo> episodeInfo(od::value value)
     return info;
 }
 
-std::optional<Episode> episode(od::value value, Interner &interner)
+// nullopt: not an object (that episode alone is skipped). Without a "season" of its own the episode
+// belongs to the season it was listed under.
+std::optional<Episode> episode(od::value value, const QString &listedSeason, Interner &interner)
 {
     if (must(value.type()) != od::json_type::object)
         return std::nullopt;
     Episode e;
-    e.season = interner.get("1");
+    e.season = listedSeason;
     e.container_extension = interner.get("mp4");
     for (auto f : must(value.get_object())) {
         od::field field = must(std::move(f));
@@ -520,22 +521,47 @@ std::optional<Episode> episode(od::value value, Interner &interner)
             e.episode_num = integerField(field.value());
         } else if (key == "season") {
             const Text t = textOf(field.value());
-            if (t.kind != Text::none)
+            if (t.kind != Text::none && !trimmed(t.view).empty())
                 e.season = interner.get(t.view);
         } else if (key == "container_extension") {
             const Text t = textOf(field.value());
             if (t.kind != Text::none)
                 e.container_extension = interner.get(t.view);
         } else if (key == "info") {
-            auto info = episodeInfo(field.value());
-            if (!info)
-                return std::nullopt;
-            e.info = *info;
+            e.info = episodeInfo(field.value());
         } else if (key == "added") {
             e.added = integerField(field.value());
         }
     }
     return e;
+}
+
+// The episodes of one season as sent: an array, or an object keyed "0", "1", ... (a PHP array with
+// gaps) whose values count in key order. Items that are not episodes are skipped one by one.
+QList<Episode> seasonEpisodes(od::value value, const QString &listedSeason, Interner &interner)
+{
+    QList<Episode> list;
+    const auto type = must(value.type());
+    if (type == od::json_type::array) {
+        for (auto item : must(value.get_array())) {
+            if (auto built = episode(must(std::move(item)), listedSeason, interner))
+                list.append(std::move(*built));
+        }
+    } else if (type == od::json_type::object) {
+        std::vector<std::pair<qint64, Episode>> keyed;
+        for (auto f : must(value.get_object())) {
+            od::field field = must(std::move(f));
+            const auto order = parseInteger(must(field.unescaped_key())).value_or(std::numeric_limits<qint64>::max());
+            if (auto built = episode(field.value(), listedSeason, interner))
+                keyed.emplace_back(order, std::move(*built));
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (auto &entry : keyed)
+            list.append(std::move(entry.second));
+    } else {
+        walk(value, 2);
+    }
+    return list;
 }
 
 // Runs fn on a parsed document; nullopt when the body is not valid JSON.
@@ -1097,25 +1123,21 @@ bool isValidJson(const QByteArray &body)
 
 std::optional<SeriesDetail> seriesDetail(const QByteArray &body)
 {
-    auto decoded = withDocument(body, [](od::document &doc) -> std::optional<SeriesDetail> {
+    // Read field by field: a field of another shape costs that field, an episode of another shape
+    // that episode. Only a body that is not JSON at all fails.
+    return withDocument(body, [](od::document &doc) {
+        SeriesDetail detail;
         if (must(doc.type()) != od::json_type::object) {
             walk(doc, 0);
-            return std::nullopt;
+            return detail;
         }
-        SeriesDetail detail;
-        bool failed = false;
         Interner interner;
         for (auto f : must(doc.get_object())) {
             od::field field = must(std::move(f));
             const od::raw_json_string key = field.key();
             od::value value = field.value();
-            if (failed) {
-                walk(value, 1);
-            } else if (key == "info") {
-                if (isNull(value))
-                    continue;
+            if (key == "info") {
                 if (must(value.type()) != od::json_type::object) {
-                    failed = true;
                     walk(value, 1);
                     continue;
                 }
@@ -1132,49 +1154,44 @@ std::optional<SeriesDetail> seriesDetail(const QByteArray &body)
                         detail.info.rating = textField(infoField.value());
                 }
             } else if (key == "episodes") {
-                if (must(value.type()) != od::json_type::object) {
+                const auto type = must(value.type());
+                if (type == od::json_type::object) {
+                    for (auto s : must(value.get_object())) {
+                        od::field season = must(std::move(s));
+                        const QString seasonKey = toQString(must(season.unescaped_key()));
+                        QList<Episode> list = seasonEpisodes(season.value(), seasonKey, interner);
+                        // A key repeated by the server keeps its first place and its last list.
+                        auto existing = std::find_if(detail.episodes.begin(), detail.episodes.end(),
+                                                     [&](const auto &entry) { return entry.first == seasonKey; });
+                        if (existing != detail.episodes.end())
+                            existing->second = std::move(list);
+                        else
+                            detail.episodes.append({seasonKey, std::move(list)});
+                    }
+                } else if (type == od::json_type::array) {
+                    // One list per season in order, the first being season 0 (the specials); an
+                    // episode that names its own season goes there.
+                    qint64 index = 0;
+                    for (auto item : must(value.get_array())) {
+                        const QString listed = QString::number(index++);
+                        for (Episode &e : seasonEpisodes(must(std::move(item)), listed, interner)) {
+                            auto existing = std::find_if(detail.episodes.begin(), detail.episodes.end(),
+                                                         [&](const auto &entry) { return entry.first == e.season; });
+                            if (existing != detail.episodes.end()) {
+                                existing->second.append(std::move(e));
+                            } else {
+                                const QString season = e.season;
+                                detail.episodes.append({season, QList<Episode>{std::move(e)}});
+                            }
+                        }
+                    }
+                } else {
                     walk(value, 1);
-                    continue;
-                }
-                for (auto s : must(value.get_object())) {
-                    od::field season = must(std::move(s));
-                    const QString seasonKey = toQString(must(season.unescaped_key()));
-                    od::value episodes = season.value();
-                    if (must(episodes.type()) != od::json_type::array) {
-                        walk(episodes, 2);
-                        continue;
-                    }
-                    QList<Episode> list;
-                    for (auto item : must(episodes.get_array())) {
-                        od::value episodeValue = must(std::move(item));
-                        if (failed) {
-                            walk(episodeValue, 3);
-                            continue;
-                        }
-                        auto built = episode(episodeValue, interner);
-                        if (!built) {
-                            failed = true;
-                            continue;
-                        }
-                        list.append(std::move(*built));
-                    }
-                    // A key repeated by the server keeps its first place and its last list.
-                    auto existing = std::find_if(detail.episodes.begin(), detail.episodes.end(),
-                                                 [&](const auto &entry) { return entry.first == seasonKey; });
-                    if (existing != detail.episodes.end())
-                        existing->second = std::move(list);
-                    else
-                        detail.episodes.append({seasonKey, std::move(list)});
                 }
             }
         }
-        if (failed)
-            return std::nullopt;
         return detail;
     });
-    if (!decoded || !*decoded)
-        return std::nullopt;
-    return **decoded;
 }
 
 std::optional<VodInfo> vodInfo(const QByteArray &body)
@@ -1327,58 +1344,73 @@ Account account(const QByteArray &body)
     return decoded.value_or(Account{});
 }
 
+namespace {
+// The listings of one list, in order; an element that is not an object is skipped alone.
+QList<EpgEntry::Texts> listingTexts(od::array listings)
+{
+    QList<EpgEntry::Texts> texts;
+    for (auto item : listings) {
+        od::value listing = must(std::move(item));
+        if (must(listing.type()) != od::json_type::object) {
+            walk(listing, 2);
+            continue;
+        }
+        EpgEntry::Texts t;
+        std::optional<QString> startTs, stopTs;
+        for (auto g : must(listing.get_object())) {
+            od::field entryField = must(std::move(g));
+            const od::raw_json_string key = entryField.key();
+            od::value v = entryField.value();
+            if (key == "title")
+                t.title = optionalText(v);
+            else if (key == "description")
+                t.description = optionalText(v);
+            else if (key == "start")
+                t.start = optionalText(v);
+            else if (key == "stop")
+                t.stop = optionalText(v);
+            else if (key == "start_timestamp")
+                startTs = optionalText(v);
+            else if (key == "stop_timestamp")
+                stopTs = optionalText(v);
+        }
+        if (startTs)
+            t.start = startTs;
+        if (stopTs)
+            t.stop = stopTs;
+        texts.append(std::move(t));
+    }
+    return texts;
+}
+} // namespace
+
 Epg epg(const QByteArray &body, const QDateTime &now)
 {
     auto decoded = withDocument(body, [&now](od::document &doc) {
         Epg result;
         result.valid = true;
-        if (must(doc.type()) != od::json_type::object) {
+        const auto type = must(doc.type());
+        QList<EpgEntry::Texts> texts;
+        if (type == od::json_type::array) {
+            // Some panels send the listings bare, without the object around them.
+            result.answered = result.listingsList = true;
+            texts = listingTexts(must(doc.get_array()));
+        } else if (type == od::json_type::object) {
+            result.answered = true;
+            for (auto f : must(doc.get_object())) {
+                od::field field = must(std::move(f));
+                od::value value = field.value();
+                if (field.key() != "epg_listings" || must(value.type()) != od::json_type::array) {
+                    walk(value, 1);
+                    continue;
+                }
+                result.listingsList = true;
+                texts = listingTexts(must(value.get_array()));
+            }
+        } else {
             walk(doc, 0);
-            return result;
         }
-        result.isObject = true;
-        for (auto f : must(doc.get_object())) {
-            od::field field = must(std::move(f));
-            od::value value = field.value();
-            if (field.key() != "epg_listings" || must(value.type()) != od::json_type::array) {
-                walk(value, 1);
-                continue;
-            }
-            result.listingsList = true;
-            result.entries.clear();
-            for (auto item : must(value.get_array())) {
-                od::value listing = must(std::move(item));
-                if (result.failed || must(listing.type()) != od::json_type::object) {
-                    result.failed = true;
-                    walk(listing, 2);
-                    continue;
-                }
-                std::optional<QString> title, description, start, stop, startTs, stopTs;
-                for (auto g : must(listing.get_object())) {
-                    od::field entryField = must(std::move(g));
-                    const od::raw_json_string key = entryField.key();
-                    od::value v = entryField.value();
-                    if (key == "title")
-                        title = optionalText(v);
-                    else if (key == "description")
-                        description = optionalText(v);
-                    else if (key == "start")
-                        start = optionalText(v);
-                    else if (key == "stop")
-                        stop = optionalText(v);
-                    else if (key == "start_timestamp")
-                        startTs = optionalText(v);
-                    else if (key == "stop_timestamp")
-                        stopTs = optionalText(v);
-                }
-                auto entry = EpgEntry::fromText(title, description, startTs ? startTs : start, stopTs ? stopTs : stop, now);
-                if (!entry) {
-                    result.failed = true;
-                    continue;
-                }
-                result.entries.append(std::move(*entry));
-            }
-        }
+        result.entries = EpgEntry::fromListings(texts, now);
         return result;
     });
     return decoded.value_or(Epg{});

@@ -41,6 +41,14 @@ public:
     qint64 size() const { return m_size; }
     // Nothing but white space.
     bool isBlank() const;
+    // The body's first bytes (at most n).
+    QByteArray head(qsizetype n) const
+    {
+        QByteArray bytes;
+        for (qsizetype i = 0; i < m_pieces.size() && bytes.size() < n; ++i)
+            bytes += m_pieces.at(i).left(n - bytes.size());
+        return bytes;
+    }
     QList<QByteArray> take() { m_size = 0; return std::exchange(m_pieces, {}); }
 
 private:
@@ -60,7 +68,10 @@ std::optional<QList<Record>> list(BodyPieces body);
 // Whether the body is syntactically valid JSON (used for bodies of another shape).
 bool isValidJson(const QByteArray &body);
 
-// get_series_info: nullopt on invalid JSON or any shape failure of the rules (-> SeriesDetail::empty).
+// get_series_info, read field by field: nullopt only when the body is not JSON (-> SeriesDetail::empty).
+// "episodes" as an object of seasons or an array of them (index 0 = season 0), each season an array
+// or an object keyed "0", "1", ...; "info" of another shape gives empty details, an episode that is
+// not an object is skipped alone.
 std::optional<SeriesDetail> seriesDetail(const QByteArray &body);
 // get_vod_info: nullopt on failure.
 std::optional<VodInfo> vodInfo(const QByteArray &body);
@@ -77,13 +88,13 @@ struct Account
 };
 Account account(const QByteArray &body);
 
-// Guide answers.
+// Guide answers. A listing that is not an object is skipped alone; times and texts follow
+// EpgEntry::fromListings.
 struct Epg
 {
-    bool valid = false;       // valid JSON
-    bool isObject = false;
-    bool listingsList = false; // "epg_listings" is a list
-    bool failed = false;       // an element was not an object or a time was out of range
+    bool valid = false;        // valid JSON
+    bool answered = false;     // an object or a bare array of listings
+    bool listingsList = false; // listings found: the body itself or its "epg_listings" list
     QList<EpgEntry> entries;
 };
 Epg epg(const QByteArray &body, const QDateTime &now);

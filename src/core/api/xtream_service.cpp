@@ -2,13 +2,16 @@
 
 #include "api/http_fetch.h"
 #include "api/xtream_decode.h"
+#include "log/console.h"
 #include "platform/clock.h"
 #include "storage/storage_service.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QThread>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
 
 #include <qcoro/qcorofuture.h>
 
@@ -71,7 +74,51 @@ qint64 bodySize(const HttpFetch::Result &response)
     return std::max(response.declaredLength, qint64(response.body.size()));
 }
 
+// Panels send JSON as "text/html" or "text/plain" too: a body is read as JSON when it says so or
+// when it starts like JSON.
+bool startsLikeJson(const QByteArray &head)
+{
+    for (const char c : head) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        return c == '{' || c == '[';
+    }
+    return false;
+}
+
+bool readAsJson(const HttpFetch::Result &response, const QByteArray &head)
+{
+    return response.json || startsLikeJson(head);
+}
+
+constexpr qsizetype kLoggedBodyBytes = 80;
+
+// What a page that is not JSON starts with (an error page, a login form), without the password.
+void logNotJson(const QString &action, const HttpFetch::Result &response, const QByteArray &head,
+                const XtreamCredentials &line)
+{
+    QString start = QString::fromUtf8(head.left(kLoggedBodyBytes));
+    for (QChar &c : start) {
+        if (c.unicode() < 0x20)
+            c = QLatin1Char(' ');
+    }
+    if (!line.password.isEmpty()) {
+        start.replace(line.password, QStringLiteral("***"));
+        start.replace(QString::fromLatin1(QUrl::toPercentEncoding(line.password)), QStringLiteral("***"));
+    }
+    consoleLine(QStringLiteral("[XTREAM] %1: answer is not JSON (status %2): %3")
+                    .arg(action.isEmpty() ? QStringLiteral("account") : action)
+                    .arg(response.status)
+                    .arg(start));
+}
+
 } // namespace
+
+struct XtreamService::GuideTurn
+{
+    QPromise<void> promise;
+    bool go = false;
+};
 
 XtreamService::XtreamService(StorageService &storage, const Clock &clock, QObject *parent)
     : XtreamService(storage, clock, Limits{}, parent)
@@ -83,7 +130,14 @@ XtreamService::XtreamService(StorageService &storage, const Clock &clock, Limits
 {
 }
 
-XtreamService::~XtreamService() = default;
+XtreamService::~XtreamService()
+{
+    // Requests still waiting for a turn end with nothing.
+    for (GuideQueue &queue : m_guideQueues) {
+        for (GuideWaiter &waiter : queue.waiting)
+            waiter.turn->promise.finish();
+    }
+}
 
 XtreamCredentials XtreamService::credentials() const
 {
@@ -155,13 +209,16 @@ QCoro::Task<QList<Record>> XtreamService::fetchWithCache(QString action)
         co_return {};
 
     std::optional<QList<Record>> decoded;
-    if (response.json && !pieces->isBlank()) {
+    const QByteArray head = pieces->head(kLoggedBodyBytes);
+    if (!pieces->isBlank() && readAsJson(response, head)) {
         auto decoding = decodeBody(pieces->size(), m_limits.offThreadDecodeBytes, m_decodeThread,
                                    [pieces] { return XtreamDecode::list<Record>(std::move(*pieces)); });
         decoded = co_await std::move(decoding);
         if (!self || !decoded)
             co_return {}; // not JSON after all: a failed request, not cached
     } else {
+        if (!pieces->isBlank())
+            logNotJson(action, response, head, line);
         decoded = QList<Record>(); // plain text or nothing is a body of another shape
     }
     m_cache.insert(key, CacheEntry{std::make_shared<const QList<Record>>(*decoded), m_clock.now()});
@@ -204,10 +261,15 @@ QCoro::Task<SeriesDetail> XtreamService::getSeriesDetail(qint64 seriesId)
     query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_series_info"));
     query.addQueryItem(QStringLiteral("series_id"), QString::number(seriesId));
     QPointer<XtreamService> self(this);
-    auto answer = request(credentials(), query, m_limits.seriesInfo);
+    const XtreamCredentials line = credentials();
+    auto answer = request(line, query, m_limits.seriesInfo);
     HttpFetch::Result response = co_await std::move(answer);
-    if (!self || !response.ok || !response.json)
+    if (!self || !response.ok)
         co_return SeriesDetail::empty();
+    if (!readAsJson(response, response.body)) {
+        logNotJson(QStringLiteral("get_series_info"), response, response.body, line);
+        co_return SeriesDetail::empty();
+    }
     auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::seriesDetail(body); });
     const auto detail = co_await std::move(decoding);
@@ -220,10 +282,15 @@ QCoro::Task<std::optional<VodInfo>> XtreamService::getVodInfo(qint64 vodId)
     query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_vod_info"));
     query.addQueryItem(QStringLiteral("vod_id"), QString::number(vodId));
     QPointer<XtreamService> self(this);
-    auto answer = request(credentials(), query, m_limits.vodInfo);
+    const XtreamCredentials line = credentials();
+    auto answer = request(line, query, m_limits.vodInfo);
     HttpFetch::Result response = co_await std::move(answer);
-    if (!self || !response.ok || !response.json)
+    if (!self || !response.ok)
         co_return std::nullopt;
+    if (!readAsJson(response, response.body)) {
+        logNotJson(QStringLiteral("get_vod_info"), response, response.body, line);
+        co_return std::nullopt;
+    }
     auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::vodInfo(body); });
     co_return co_await std::move(decoding);
@@ -237,8 +304,12 @@ QCoro::Task<std::optional<AccountInfo>> XtreamService::getAccountInfo()
     QPointer<XtreamService> self(this);
     auto answer = request(line, QUrlQuery(), m_limits.accountInfo);
     HttpFetch::Result response = co_await std::move(answer);
-    if (!self || !response.ok || !response.json)
+    if (!self || !response.ok)
         co_return std::nullopt;
+    if (!readAsJson(response, response.body)) {
+        logNotJson(QString(), response, response.body, line);
+        co_return std::nullopt;
+    }
     auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::account(body); });
     const auto account = co_await std::move(decoding);
@@ -261,8 +332,12 @@ QCoro::Task<CredentialsCheck> XtreamService::validateCredentials()
     QPointer<XtreamService> self(this);
     auto answer = request(line, QUrlQuery(), m_limits.validate);
     HttpFetch::Result response = co_await std::move(answer);
-    if (!self || !response.ok || !response.json)
+    if (!self || !response.ok)
         co_return CredentialsCheck::networkError;
+    if (!readAsJson(response, response.body)) {
+        logNotJson(QString(), response, response.body, line);
+        co_return CredentialsCheck::networkError;
+    }
     auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body] { return XtreamDecode::account(body); });
     const auto account = co_await std::move(decoding);
@@ -271,73 +346,118 @@ QCoro::Task<CredentialsCheck> XtreamService::validateCredentials()
     co_return account.info.isAuthenticated() ? CredentialsCheck::ok : CredentialsCheck::invalid;
 }
 
-QCoro::Task<QList<EpgEntry>> XtreamService::epgRequest(XtreamCredentials line, QString action, qint64 streamId,
-                                                       int limit, std::chrono::milliseconds timeout, bool *hadListings)
+QCoro::Task<bool> XtreamService::guideTurn(QString server, QPointer<const QObject> wanted, bool guarded)
 {
+    GuideQueue &queue = m_guideQueues[server];
+    if (queue.inFlight < kGuideInFlight && queue.waiting.empty()) {
+        ++queue.inFlight;
+        co_return true;
+    }
+    auto turn = std::make_shared<GuideTurn>();
+    turn->promise.start();
+    queue.waiting.push_back({turn, wanted, guarded});
+    ++queue.heldBack;
+    QFuture<void> future = turn->promise.future();
+    co_await future;
+    co_return turn->go;
+}
+
+void XtreamService::releaseGuideTurn(const QString &server)
+{
+    GuideQueue &queue = m_guideQueues[server];
+    --queue.inFlight;
+    while (queue.inFlight < kGuideInFlight && !queue.waiting.empty()) {
+        GuideWaiter waiter = std::move(queue.waiting.front());
+        queue.waiting.pop_front();
+        waiter.turn->go = !waiter.guarded || waiter.wanted;
+        if (waiter.turn->go)
+            ++queue.inFlight;
+        else
+            ++queue.dropped;
+        waiter.turn->promise.finish();
+    }
+    if (queue.waiting.empty() && queue.heldBack > 0) {
+        consoleLine(QStringLiteral("[GUIDE] %1 guide requests waited for a turn (at most %2 at a time), %3 dropped as no longer wanted")
+                        .arg(queue.heldBack)
+                        .arg(kGuideInFlight)
+                        .arg(queue.dropped));
+        queue.heldBack = queue.dropped = 0;
+    }
+}
+
+QCoro::Task<std::optional<XtreamDecode::Epg>> XtreamService::epgRequest(XtreamCredentials line, QString action, qint64 streamId,
+                                                                        int limit, std::chrono::milliseconds timeout,
+                                                                        QPointer<const QObject> wanted, bool guarded)
+{
+    QPointer<XtreamService> self(this);
+    auto waiting = guideTurn(line.server, wanted, guarded);
+    if (!co_await std::move(waiting) || !self)
+        co_return std::nullopt;
+    // The turn is given back on every way out, as soon as the answer is in.
+    struct Release
+    {
+        QPointer<XtreamService> service;
+        QString server;
+        ~Release()
+        {
+            if (service)
+                service->releaseGuideTurn(server);
+        }
+    };
+    auto release = std::make_optional<Release>(self, line.server);
+
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("action"), action);
     query.addQueryItem(QStringLiteral("stream_id"), QString::number(streamId));
     if (limit > 0)
         query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
-    QPointer<XtreamService> self(this);
     auto answer = request(line, query, timeout);
     HttpFetch::Result response = co_await std::move(answer);
-    if (!self || !response.ok || !response.json)
-        co_return {};
+    release.reset();
+    if (!self || !response.ok)
+        co_return std::nullopt;
+    if (!readAsJson(response, response.body)) {
+        logNotJson(action, response, response.body, line);
+        co_return XtreamDecode::Epg{true, false, false, {}};
+    }
     const QDateTime now = m_clock.now();
     auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
                                [body = response.body, now] { return XtreamDecode::epg(body, now); });
-    const auto epg = co_await std::move(decoding);
-    if (!self || !epg.valid || !epg.isObject || epg.failed)
+    auto epg = co_await std::move(decoding);
+    if (!self || !epg.valid)
+        co_return std::nullopt;
+    co_return epg;
+}
+
+QCoro::Task<QList<EpgEntry>> XtreamService::getShortEpg(qint64 streamId, const QObject *wanted)
+{
+    const QPointer<const QObject> guard(wanted);
+    auto answer = epgRequest(credentials(), QStringLiteral("get_short_epg"), streamId, 2, m_limits.shortEpg, guard,
+                             wanted != nullptr);
+    const auto epg = co_await std::move(answer);
+    if (!epg || !epg->listingsList)
         co_return {};
-    // The caller's fallback needs to know that a successful answer had no listings.
-    if (hadListings)
-        *hadListings = epg.listingsList && !epg.entries.isEmpty();
-    co_return epg.listingsList ? epg.entries : QList<EpgEntry>();
+    co_return epg->entries;
 }
 
-QCoro::Task<QList<EpgEntry>> XtreamService::getShortEpg(qint64 streamId)
+QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId, const QObject *wanted)
 {
-    auto entries = epgRequest(credentials(), QStringLiteral("get_short_epg"), streamId, 2, m_limits.shortEpg,
-                              nullptr);
-    co_return co_await std::move(entries);
-}
-
-QCoro::Task<QList<EpgEntry>> XtreamService::getFullEpg(qint64 streamId)
-{
+    const QPointer<const QObject> guard(wanted);
+    const bool guarded = wanted != nullptr;
     const XtreamCredentials line = credentials();
     QPointer<XtreamService> self(this);
-    bool answered = false;
-    bool hadListings = false;
-    QList<EpgEntry> entries;
-    {
-        // hadListings stays false on failure; answered tells a success apart.
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("action"), QStringLiteral("get_simple_data_table"));
-        query.addQueryItem(QStringLiteral("stream_id"), QString::number(streamId));
-        auto answer = request(line, query, m_limits.fullEpg);
-        HttpFetch::Result response = co_await std::move(answer);
-        if (!self || !response.ok || !response.json)
-            co_return {};
-        const QDateTime now = m_clock.now();
-        auto decoding = decodeBody(bodySize(response), m_limits.offThreadDecodeBytes, m_decodeThread,
-                                   [body = response.body, now] { return XtreamDecode::epg(body, now); });
-        const auto epg = co_await std::move(decoding);
-        if (!self || !epg.valid || epg.failed)
-            co_return {};
-        answered = epg.isObject;
-        hadListings = epg.listingsList && !epg.entries.isEmpty();
-        entries = epg.entries;
-    }
-    if (!answered)
+    auto first = epgRequest(line, QStringLiteral("get_simple_data_table"), streamId, 0, m_limits.fullEpg, guard, guarded);
+    auto epg = co_await std::move(first);
+    // A failure ends it all; only a successful answer without listings asks the other action.
+    if (!self || !epg || !epg->answered)
         co_return {};
-    if (!hadListings) {
-        bool unused = false;
-        auto fallback = epgRequest(line, QStringLiteral("get_epg_info"), streamId, 300, m_limits.fullEpg, &unused);
-        entries = co_await std::move(fallback);
-        if (!self)
+    if (!epg->listingsList || epg->entries.isEmpty()) {
+        auto fallback = epgRequest(line, QStringLiteral("get_epg_info"), streamId, 300, m_limits.fullEpg, guard, guarded);
+        epg = co_await std::move(fallback);
+        if (!self || !epg || !epg->listingsList)
             co_return {};
     }
+    QList<EpgEntry> entries = epg->entries;
     std::stable_sort(entries.begin(), entries.end(),
                      [](const EpgEntry &a, const EpgEntry &b) { return a.start < b.start; });
     co_return entries;

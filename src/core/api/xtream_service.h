@@ -2,18 +2,21 @@
 
 #include "api/epg_entry.h"
 #include "api/records.h"
+#include "api/xtream_decode.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrlQuery>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <deque>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -24,9 +27,7 @@ class QThread;
 namespace HttpFetch {
 struct Result;
 }
-namespace XtreamDecode {
-class BodyPieces;
-}
+
 class StorageService;
 
 // The only client of the provider's Xtream Codes player API ("/player_api.php").
@@ -91,8 +92,13 @@ public:
     QCoro::Task<CredentialsCheck> validateCredentials();
 
     // Programme guide (not cached). Short: server order, at most 2. Full: sorted by start.
-    QCoro::Task<QList<EpgEntry>> getShortEpg(qint64 streamId);
-    QCoro::Task<QList<EpgEntry>> getFullEpg(qint64 streamId);
+    // Panels ban lines that send bursts: guide requests to one server wait in one queue, at most
+    // kGuideInFlight at a time. A caller that may lose interest (a row scrolled away, a newer
+    // channel) passes an object it owns as `wanted`: once that object is gone, a request still
+    // waiting for its turn is never sent and yields the empty list.
+    static constexpr int kGuideInFlight = 4;
+    QCoro::Task<QList<EpgEntry>> getShortEpg(qint64 streamId, const QObject *wanted = nullptr);
+    QCoro::Task<QList<EpgEntry>> getFullEpg(qint64 streamId, const QObject *wanted = nullptr);
 
     void clearCache();
     // True when a list of that action for the stored line's server is in the cache (fresh or not).
@@ -116,13 +122,34 @@ private:
     QCoro::Task<QList<Record>> fetchWithCache(QString action);
     QCoro::Task<HttpFetch::Result> request(XtreamCredentials line, QUrlQuery extra, std::chrono::milliseconds limit,
                                            std::shared_ptr<XtreamDecode::BodyPieces> pieces = nullptr);
-    QCoro::Task<QList<EpgEntry>> epgRequest(XtreamCredentials line, QString action, qint64 streamId,
-                                            int limit, std::chrono::milliseconds timeout, bool *hadListings);
+    QCoro::Task<std::optional<XtreamDecode::Epg>> epgRequest(XtreamCredentials line, QString action, qint64 streamId,
+                                                             int limit, std::chrono::milliseconds timeout,
+                                                             QPointer<const QObject> wanted, bool guarded);
+
+    // The guide queue of one server.
+    struct GuideTurn;
+    struct GuideWaiter
+    {
+        std::shared_ptr<GuideTurn> turn;
+        QPointer<const QObject> wanted;
+        bool guarded = false; // a `wanted` object was given
+    };
+    struct GuideQueue
+    {
+        int inFlight = 0;
+        std::deque<GuideWaiter> waiting;
+        int heldBack = 0; // requests of the current burst that had to wait
+        int dropped = 0;  // ... and were no longer wanted when their turn came
+    };
+    // True once the request may go; false when it is no longer wanted (or the service is going).
+    QCoro::Task<bool> guideTurn(QString server, QPointer<const QObject> wanted, bool guarded);
+    void releaseGuideTurn(const QString &server);
 
     StorageService &m_storage;
     const Clock &m_clock;
     Limits m_limits;
     QNetworkAccessManager *m_network = nullptr;
     QHash<QString, CacheEntry> m_cache;
+    QHash<QString, GuideQueue> m_guideQueues;
     std::shared_ptr<std::atomic<QThread *>> m_decodeThread = std::make_shared<std::atomic<QThread *>>(nullptr);
 };

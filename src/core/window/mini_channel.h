@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class QObject;
+
 #include <functional>
 #include <optional>
 
@@ -23,7 +25,8 @@ public:
     virtual QList<MiniChannel> channels() = 0;
     virtual std::optional<int> currentId() = 0;
     virtual void select(int id) = 0;
-    virtual QCoro::Task<std::optional<QString>> nowPlaying(int id) = 0;
+    // The programme on now; the request is dropped when `wanted` (if given) is gone before it is sent.
+    virtual QCoro::Task<std::optional<QString>> nowPlaying(int id, const QObject *wanted) = 0;
 };
 
 // +1 for the next channel, -1 for the previous one.

@@ -142,7 +142,9 @@ QCoro::Task<> CatchupGuide::_loadEpgForDay(qint64 streamId, QDate day)
     QPointer<CatchupGuide> self(this);
     const int request = ++m_request;
     setListState(true, false, {});
-    const QList<EpgEntry> guide = co_await m_xtream.getFullEpg(streamId);
+    m_guideWanted = std::make_unique<QObject>();
+    auto answer = m_xtream.getFullEpg(streamId, m_guideWanted.get());
+    const QList<EpgEntry> guide = co_await std::move(answer);
     if (!self || !self->m_alive || request != self->m_request)
         co_return;
     setListState(false, guide.isEmpty(), CatchupDays::programmesOf(guide, day));

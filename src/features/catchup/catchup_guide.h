@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 class CatchupGuide;
@@ -110,7 +111,11 @@ public:
     QCoro::Task<> _loadEpgForDay(qint64 streamId, QDate day);
     // The player's arguments for an ended programme of the selected channel; none otherwise.
     std::optional<CatchupRequest> _playProgramme(const EpgEntry &entry) const;
-    void dispose() { m_alive = false; }
+    void dispose()
+    {
+        m_alive = false;
+        m_guideWanted.reset();
+    }
 
     Q_INVOKABLE void dayActivated(int index);
     Q_INVOKABLE void programmeActivated(int row);
@@ -135,8 +140,10 @@ private:
     bool m_guideLoading = false;
     bool m_guideEmpty = false;
     QList<EpgEntry> m_programmes;
-    // A newer guide request supersedes an older one still under way.
+    // A newer guide request supersedes an older one still under way (and drops it while it waits
+    // for its turn).
     int m_request = 0;
+    std::unique_ptr<QObject> m_guideWanted;
     CatchupDayModel *m_dayRows;
     CatchupProgrammeModel *m_programmeRows;
 };

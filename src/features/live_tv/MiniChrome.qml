@@ -135,6 +135,7 @@ Item {
             delegate: Rectangle {
                 id: rowItem
                 required property int index
+                required property int channelId
                 required property string name
                 required property string logo
                 required property bool current
@@ -143,6 +144,7 @@ Item {
                 height: 48
                 color: current ? Theme.alpha(Theme.primary, 0.18) : "transparent"
                 Component.onCompleted: chromeModel.requestNowPlaying(index)
+                Component.onDestruction: if (chrome.chromeModel) chrome.chromeModel.releaseNowPlaying(channelId)
                 Item {
                     id: logoBox
                     x: 8

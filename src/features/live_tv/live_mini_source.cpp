@@ -9,11 +9,13 @@
 #include <QPromise>
 
 namespace {
-QCoro::Task<> fetchNowPlaying(XtreamService &xtream, const Clock &clock, int id,
-                              std::shared_ptr<QPromise<std::optional<QString>>> promise)
+QCoro::Task<> fetchNowPlaying(XtreamService &xtream, const Clock &clock, int id, QPointer<const QObject> wanted,
+                              std::shared_ptr<bool> dropped, std::shared_ptr<QPromise<std::optional<QString>>> promise)
 {
-    auto request = xtream.getShortEpg(id);
+    const bool guarded = wanted;
+    auto request = xtream.getShortEpg(id, wanted.data());
     const QList<EpgEntry> entries = co_await std::move(request);
+    *dropped = guarded && !wanted && entries.isEmpty();
     std::optional<QString> title;
     for (const EpgEntry &e : entries) {
         if (e.isCurrent(clock)) {
@@ -68,15 +70,17 @@ void LiveMiniChannelSource::select(int id)
     launchGuarded(m_section->_selectChannel(c), m_section.data());
 }
 
-QCoro::Task<std::optional<QString>> LiveMiniChannelSource::nowPlaying(int id)
+QCoro::Task<std::optional<QString>> LiveMiniChannelSource::nowPlaying(int id, const QObject *wanted)
 {
-    auto it = m_nowPlaying.find(id);
-    if (it == m_nowPlaying.end()) {
+    std::shared_ptr<Fetch> &fetch = m_nowPlaying[id];
+    if (!fetch || (fetch->title.isFinished() && fetch->dropped)) {
+        fetch = std::make_shared<Fetch>();
         auto promise = std::make_shared<QPromise<std::optional<QString>>>();
         promise->start();
-        it = m_nowPlaying.insert(id, promise->future());
-        fetchNowPlaying(m_xtream, m_clock, id, promise);
+        fetch->title = promise->future();
+        auto dropped = std::shared_ptr<bool>(fetch, &fetch->dropped);
+        fetchNowPlaying(m_xtream, m_clock, id, wanted, dropped, promise);
     }
-    QFuture<std::optional<QString>> future = it.value();
+    QFuture<std::optional<QString>> future = fetch->title;
     co_return co_await future;
 }

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <memory>
+
 class Clock;
 class LiveTvSection;
 class XtreamService;
@@ -21,11 +23,16 @@ public:
     QList<MiniChannel> channels() override;
     std::optional<int> currentId() override;
     void select(int id) override;
-    QCoro::Task<std::optional<QString>> nowPlaying(int id) override;
+    QCoro::Task<std::optional<QString>> nowPlaying(int id, const QObject *wanted) override;
 
 private:
     QPointer<LiveTvSection> m_section;
     XtreamService &m_xtream;
     const Clock &m_clock;
-    QHash<int, QFuture<std::optional<QString>>> m_nowPlaying;
+    struct Fetch
+    {
+        QFuture<std::optional<QString>> title;
+        bool dropped = false; // never sent: asked again next time
+    };
+    QHash<int, std::shared_ptr<Fetch>> m_nowPlaying;
 };

@@ -54,6 +54,7 @@ void LivePlayback::dispose()
         return;
     m_alive = false;
     m_guideBoundary.stop();
+    m_guideWanted.reset();
     for (const auto &c : std::as_const(m_engineConnections))
         disconnect(c);
     m_engineConnections.clear();
@@ -195,7 +196,8 @@ void LivePlayback::toggleMute()
 QCoro::Task<> LivePlayback::_loadShortEpg(qint64 streamId)
 {
     QPointer<LivePlayback> self(this);
-    auto request = m_s.xtream.getFullEpg(streamId);
+    m_guideWanted = std::make_unique<QObject>();
+    auto request = m_s.xtream.getFullEpg(streamId, m_guideWanted.get());
     QList<EpgEntry> guide = co_await std::move(request);
     // A late answer for a channel that is no longer selected must not replace the new one's guide.
     if (!self || !self->m_alive || !self->isSelected(streamId))

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 class Clock;
@@ -107,6 +108,8 @@ private:
     QString m_reconnectText;
     bool m_muted = false;
     QList<EpgEntry> m_guide;
+    // Keeps the selected channel's guide request wanted; a newer selection drops one still queued.
+    std::unique_ptr<QObject> m_guideWanted;
     QVariantList m_guideCards;
     // The cards change only when a programme starts or ends; they are worked out again then.
     QTimer m_guideBoundary;

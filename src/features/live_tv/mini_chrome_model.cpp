@@ -280,11 +280,26 @@ void MiniChromeModel::requestNowPlaying(int row)
     if (m_asked.contains(id))
         return;
     m_asked.insert(id, true);
+    QPointer<QObject> wanted = new QObject(this);
+    m_wanted.insert(id, wanted);
     QPointer<MiniChannelListModel> list(m_channels);
-    launchGuarded(m_window->channelSource()->nowPlaying(id), this, [list, id](const std::optional<QString> &title) {
-        if (list && title && !title->isEmpty())
-            list->setNowPlaying(id, *title);
-    });
+    launchGuarded(m_window->channelSource()->nowPlaying(id, wanted), this,
+                  [this, list, id, wanted](const std::optional<QString> &title) {
+                      if (wanted && m_wanted.value(id) == wanted)
+                          m_wanted.remove(id);
+                      delete wanted.data();
+                      if (list && title && !title->isEmpty())
+                          list->setNowPlaying(id, *title);
+                  });
+}
+
+void MiniChromeModel::releaseNowPlaying(int channelId)
+{
+    // Asked again when the row comes back.
+    if (QObject *wanted = m_wanted.take(channelId)) {
+        delete wanted;
+        m_asked.remove(channelId);
+    }
 }
 
 double MiniChromeModel::centredOffset(double viewportHeight, double maxOffset) const

@@ -104,6 +104,8 @@ public:
     Q_INVOKABLE void sliderReleased();
     Q_INVOKABLE void chooseChannel(int row);
     Q_INVOKABLE void requestNowPlaying(int row);
+    // A row left the list: its programme, if not asked of the server yet, is no longer wanted.
+    Q_INVOKABLE void releaseNowPlaying(int channelId);
     // Where the list jumps so the current channel is centred; -1 when it is not in the list.
     Q_INVOKABLE double centredOffset(double viewportHeight, double maxOffset) const;
 
@@ -131,5 +133,6 @@ private:
     bool m_listShown = false;
     MiniChannelListModel *m_channels;
     QHash<int, bool> m_asked;
+    QHash<int, QObject *> m_wanted; // channel id -> what keeps its pending request wanted
     double m_wheelRest = 0; // vertical angle not yet turned into a zap
 };

@@ -31,8 +31,10 @@ private slots:
     void moviesSortedAndExtensionsNormalised();
     void bigMovieListSortedWithTheirFields();
     void seriesSortedAndNew();
-    void seriesDetail_data();
-    void seriesDetail();
+    void seriesShapes_data();
+    void seriesShapes();
+    void seriesFieldTypes_data();
+    void seriesFieldTypes();
     void episodeFields();
     void vodInfo();
     void account_data();
@@ -46,8 +48,9 @@ private slots:
     void epgTexts_data();
     void epgTexts();
     void epgTimes();
+    void guideShapes_data();
+    void guideShapes();
     void epgProgress();
-    void epgBody();
 };
 
 void TestApiRecords::initTestCase()
@@ -308,30 +311,116 @@ void TestApiRecords::seriesSortedAndNew()
     QVERIFY(!m.isNew(now));
 }
 
-void TestApiRecords::seriesDetail_data()
+namespace {
+// "season:id" of every episode, season by season.
+QStringList episodeList(const SeriesDetail &detail)
+{
+    QStringList out;
+    for (const auto &[key, episodes] : detail.episodes) {
+        for (const Episode &e : episodes)
+            out << e.season + QLatin1Char(':') + e.id;
+    }
+    return out;
+}
+} // namespace
+
+// Shapes real panels send for get_series_info: one odd field costs that field, one odd episode that
+// episode, never the series.
+void TestApiRecords::seriesShapes_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("empty");
     QTest::addColumn<QStringList>("seasons");
-    const QByteArray eps = R"("episodes":{"1":[{"id":"11","episode_num":"1","container_extension":" MKV ","info":{"duration":"00:40:00","video":{"codec_name":"HEVC"}}}],"2":[{"id":"21"}],"10":[{"id":"101","season":10}]})";
-    QTest::newRow("keys 1 2 10 keep order") << ("{\"info\":{\"plot\":\"P\"}," + eps + "}") << false << QStringList{"1", "2", "10"};
-    QTest::newRow("info empty array") << ("{\"info\":[]," + eps + "}") << true << QStringList{};
-    QTest::newRow("info missing") << ("{" + eps + "}") << false << QStringList{"1", "2", "10"};
-    QTest::newRow("episodes as array") << QByteArray(R"({"info":{},"episodes":[[{"id":"1"}]]})") << true << QStringList{};
-    QTest::newRow("season not an array") << QByteArray(R"({"info":{"plot":"x"},"episodes":{"1":{"id":"1"},"2":[{"id":"2"}]}})") << false << QStringList{"2"};
-    QTest::newRow("episode info a string") << QByteArray(R"({"info":{"plot":"x"},"episodes":{"1":[{"id":"1","info":"x"}]}})") << true << QStringList{};
-    QTest::newRow("episode not an object") << QByteArray(R"({"info":{"plot":"x"},"episodes":{"1":[3]}})") << true << QStringList{};
-    QTest::newRow("top-level array") << QByteArray("[]") << true << QStringList{};
+    QTest::addColumn<QStringList>("episodes"); // "season:id" in order
+    QTest::addColumn<QString>("plot");
+    const QByteArray eps = R"("episodes":{"1":[{"id":"11","season":1}],"2":[{"id":"21"}],"10":[{"id":"101","season":10}]})";
+    const QStringList seasons{"1", "2", "10"};
+    const QStringList all{"1:11", "2:21", "10:101"};
+    QTest::newRow("keys 1 2 10 keep order") << ("{\"info\":{\"plot\":\"P\"}," + eps + "}") << seasons << all << "P";
+    QTest::newRow("info an empty array: episodes kept") << ("{\"info\":[]," + eps + "}") << seasons << all << "";
+    QTest::newRow("info empty text") << ("{\"info\":\"\"," + eps + "}") << seasons << all << "";
+    QTest::newRow("info missing") << ("{" + eps + "}") << seasons << all << "";
+    QTest::newRow("episodes as an array of arrays")
+        << QByteArray(R"({"info":{"plot":"P"},"episodes":[[{"id":"e0"}],[{"id":"a","season":1},{"id":"b"}],[{"id":"c","season":"2"}]]})")
+        << QStringList{"0", "1", "2"} << QStringList{"0:e0", "1:a", "1:b", "2:c"} << "P";
+    QTest::newRow("array of arrays, an episode naming another season")
+        << QByteArray(R"({"episodes":[[],[{"id":"a"},{"id":"x","season":3}],[{"id":"b"}]]})")
+        << QStringList{"1", "3", "2"} << QStringList{"1:a", "3:x", "2:b"} << "";
+    QTest::newRow("season as an object keyed 0 1 2")
+        << QByteArray(R"({"episodes":{"1":{"2":{"id":"c"},"0":{"id":"a"},"1":{"id":"b"}},"2":[{"id":"d"}]}})")
+        << QStringList{"1", "2"} << QStringList{"1:a", "1:b", "1:c", "2:d"} << "";
+    QTest::newRow("episode info [], text or null: kept")
+        << QByteArray(R"({"info":{"plot":"P"},"episodes":{"1":[{"id":"a","info":[]},{"id":"b","info":"x"},{"id":"c","info":null}]}})")
+        << QStringList{"1"} << QStringList{"1:a", "1:b", "1:c"} << "P";
+    QTest::newRow("episode not an object: skipped alone")
+        << QByteArray(R"({"episodes":{"1":[3,{"id":"a"},"x",null,[],{"id":"b"}]}})") << QStringList{"1"}
+        << QStringList{"1:a", "1:b"} << "";
+    QTest::newRow("episode without season takes its key")
+        << QByteArray(R"({"episodes":{"3":[{"id":"a"},{"id":"b","season":""},{"id":"c","season":null}],"4":[{"id":"d","season":4}]}})")
+        << QStringList{"3", "4"} << QStringList{"3:a", "3:b", "3:c", "4:d"} << "";
+    QTest::newRow("season value not a list") << QByteArray(R"({"episodes":{"1":"x","2":[{"id":"2"}]}})")
+                                             << QStringList{"1", "2"} << QStringList{"2:2"} << "";
+    QTest::newRow("whole body an empty array") << QByteArray("[]") << QStringList{} << QStringList{} << "";
+    QTest::newRow("object without episodes") << QByteArray(R"({"info":{"plot":"P"}})") << QStringList{} << QStringList{} << "P";
+    QTest::newRow("episodes an empty array") << QByteArray(R"({"seasons":[],"info":[],"episodes":[]})") << QStringList{}
+                                             << QStringList{} << "";
+    QTest::newRow("episodes a text") << QByteArray(R"({"info":{"plot":"P"},"episodes":"none"})") << QStringList{}
+                                     << QStringList{} << "P";
 }
 
-void TestApiRecords::seriesDetail()
+void TestApiRecords::seriesShapes()
 {
     QFETCH(QByteArray, body);
-    QFETCH(bool, empty);
-    QFETCH(QStringList, seasons);
-    const SeriesDetail detail = XtreamDecode::seriesDetail(body).value_or(SeriesDetail::empty());
-    QCOMPARE(detail.isEmpty(), empty);
-    QCOMPARE(detail.seasonKeys(), seasons);
+    const auto detail = XtreamDecode::seriesDetail(body);
+    QVERIFY(detail);
+    QTEST(detail->seasonKeys(), "seasons");
+    QTEST(episodeList(*detail), "episodes");
+    QTEST(detail->info.plot, "plot");
+    QVERIFY(!XtreamDecode::seriesDetail(body.left(body.size() - 1))); // cut short: not JSON, a failure
+}
+
+// Numbers where texts are expected and the other way round, empty texts, nulls, "N/A" and null
+// dates: the field takes its default, the episode is kept.
+void TestApiRecords::seriesFieldTypes_data()
+{
+    QTest::addColumn<QByteArray>("episode");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<qint64>("episodeNum");
+    QTest::addColumn<QString>("season");
+    QTest::addColumn<qint64>("added");
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("numbers") << QByteArray(R"({"id":11,"episode_num":3,"season":1,"added":77,"info":{"duration":"00:40:00"}})")
+                             << "11" << 3LL << "1" << 77LL << "00:40:00" << "mp4";
+    QTest::newRow("texts") << QByteArray(R"({"id":"11","episode_num":"3","season":"1","added":"77","container_extension":" MKV "})")
+                           << "11" << 3LL << "1" << 77LL << "" << " MKV ";
+    QTest::newRow("empty texts") << QByteArray(R"({"id":"","episode_num":"","season":"","added":"","info":{"duration":""}})")
+                                 << "" << 0LL << "1" << 0LL << "" << "mp4";
+    QTest::newRow("nulls") << QByteArray(R"({"id":null,"episode_num":null,"season":null,"added":null,"container_extension":null,"info":null})")
+                           << "" << 0LL << "1" << 0LL << "" << "mp4";
+    QTest::newRow("N/A and null dates") << QByteArray(R"({"id":"11","episode_num":"N/A","added":"0000-00-00","info":{"duration":"N/A","releasedate":"0000-00-00"}})")
+                                        << "11" << 0LL << "1" << 0LL << "N/A" << "mp4";
+    QTest::newRow("containers") << QByteArray(R"({"id":"11","title":{"a":1},"episode_num":[1],"season":{},"info":{"duration":[],"video":"h264"}})")
+                                << "11" << 0LL << "1" << 0LL << "" << "mp4";
+}
+
+void TestApiRecords::seriesFieldTypes()
+{
+    QFETCH(QByteArray, episode);
+    const auto detail = XtreamDecode::seriesDetail(
+        R"({"info":{"plot":7,"genre":null,"releaseDate":"0000-00-00","rating":"N/A"},"episodes":{"1":[)" + episode + "]}}");
+    QVERIFY(detail);
+    QCOMPARE(detail->info.plot, QStringLiteral("7"));
+    QCOMPARE(detail->info.releaseDate, QStringLiteral("0000-00-00"));
+    QCOMPARE(detail->info.rating, QStringLiteral("N/A"));
+    const auto eps = detail->episodesOf(QStringLiteral("1"));
+    QCOMPARE(eps.size(), 1);
+    QTEST(eps[0].id, "id");
+    QTEST(eps[0].episode_num, "episodeNum");
+    QTEST(eps[0].season, "season");
+    QTEST(eps[0].added, "added");
+    QTEST(eps[0].info.duration, "duration");
+    QTEST(eps[0].container_extension, "extension");
+    QCOMPARE(eps[0].info.codec_name, QString());
 }
 
 void TestApiRecords::episodeFields()
@@ -342,13 +431,8 @@ void TestApiRecords::episodeFields()
     QCOMPARE(detail->info.rating, QStringLiteral("8"));
     const auto eps = detail->episodesOf(QStringLiteral("1"));
     QCOMPARE(eps.size(), 2);
-    QCOMPARE(eps[0].container_extension, QStringLiteral(" MKV ")); // as sent
-    QCOMPARE(eps[0].episode_num, 3);
-    QCOMPARE(eps[0].season, QStringLiteral("1"));
+    QCOMPARE(eps[0].title, QStringLiteral("T"));
     QCOMPARE(eps[0].info.codec_name, QStringLiteral("hevc"));
-    QCOMPARE(eps[0].added, 77);
-    QCOMPARE(eps[1].id, QStringLiteral("12"));
-    QCOMPARE(eps[1].container_extension, QStringLiteral("mp4"));
     QCOMPARE(eps[1].info.codec_name, QString());
 }
 
@@ -508,6 +592,16 @@ void TestApiRecords::epgTexts_data()
     QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QString();
     QTest::newRow("empty") << QJsonValue(QString()) << QString();
     QTest::newRow("non-ascii text") << QJsonValue(QStringLiteral("Ação")) << QStringLiteral("Ação");
+    QTest::newRow("padding left out") << QJsonValue(QStringLiteral("Qm9tIGRpYQ")) << QStringLiteral("Bom dia");
+    QTest::newRow("line breaks") << QJsonValue(QStringLiteral("Qm9tIGRp\r\nYQ==\n")) << QStringLiteral("Bom dia");
+    QTest::newRow("url-safe alphabet, unpadded") << QJsonValue(QStringLiteral("QcOnw6NvIH5-fj8-Pg")) << QStringLiteral("Ação ~~~?>>");
+    QTest::newRow("url-safe alphabet, padded") << QJsonValue(QStringLiteral("QcOnw6NvIH5-fj8-Pg==")) << QStringLiteral("Ação ~~~?>>");
+    QTest::newRow("both alphabets") << QJsonValue(QStringLiteral("QcOnw6NvIH5+fj8-Pg==")) << QStringLiteral("QcOnw6NvIH5+fj8-Pg==");
+    // Short plain words that are valid unpadded Base64 of some noise stay as they are.
+    QTest::newRow("plain TVI") << QJsonValue(QStringLiteral("TVI")) << QStringLiteral("TVI");
+    QTest::newRow("plain Sic") << QJsonValue(QStringLiteral("Sic")) << QStringLiteral("Sic");
+    QTest::newRow("decodes to control bytes") << QJsonValue(QStringLiteral("AAECAwQF")) << QStringLiteral("AAECAwQF");
+    QTest::newRow("a number") << QJsonValue(1) << QStringLiteral("1");
 }
 
 void TestApiRecords::epgTexts()
@@ -516,9 +610,7 @@ void TestApiRecords::epgTexts()
     QJsonObject map{{QStringLiteral("start_timestamp"), QStringLiteral("0")}};
     if (!title.isUndefined())
         map.insert(QStringLiteral("title"), title);
-    const auto entry = EpgEntry::fromJson(map, QDateTime::currentDateTime());
-    QVERIFY(entry);
-    QTEST(entry->title, "expected");
+    QTEST(EpgEntry::fromJson(map, QDateTime::currentDateTime()).title, "expected");
 }
 
 void TestApiRecords::epgTimes()
@@ -528,31 +620,83 @@ void TestApiRecords::epgTimes()
     auto e = EpgEntry::fromJson({{QStringLiteral("start_timestamp"), QStringLiteral("1717239600")},
                                  {QStringLiteral("stop_timestamp"), 1717243200}},
                                 now);
-    QVERIFY(e);
-    QCOMPARE(e->start, local(2024, 6, 1, 12, 0));
-    QCOMPARE(e->timeRange(), QStringLiteral("12:00 - 13:00"));
+    QCOMPARE(e.start, local(2024, 6, 1, 12, 0));
+    QCOMPARE(e.timeRange(), QStringLiteral("12:00 - 13:00"));
     // No timestamp: "start" with a space and no zone is local time; with Z it is converted.
     e = EpgEntry::fromJson({{QStringLiteral("start"), QStringLiteral("2024-06-01 09:05:00")},
                             {QStringLiteral("stop"), QStringLiteral("2024-06-01T09:00:00Z")}},
                            now);
-    QVERIFY(e);
-    QCOMPARE(e->start, local(2024, 6, 1, 9, 5));
-    QCOMPARE(e->stop, local(2024, 6, 1, 10, 0));
-    QCOMPARE(e->timeRange(), QStringLiteral("09:05 - 10:00"));
+    QCOMPARE(e.start, local(2024, 6, 1, 9, 5));
+    QCOMPARE(e.stop, local(2024, 6, 1, 10, 0));
+    QCOMPARE(e.timeRange(), QStringLiteral("09:05 - 10:00"));
     // ISO 8601's basic form, with and without a zone.
     e = EpgEntry::fromJson({{QStringLiteral("start"), QStringLiteral("20240601T073000")},
                             {QStringLiteral("stop"), QStringLiteral("20240601T080000+0200")}},
                            now);
-    QVERIFY(e);
-    QCOMPARE(e->start, local(2024, 6, 1, 7, 30));
-    QCOMPARE(e->stop, local(2024, 6, 1, 7, 0));
-    // Unreadable or missing: now.
-    e = EpgEntry::fromJson({{QStringLiteral("start"), QStringLiteral("amanhã")}}, now);
-    QVERIFY(e);
-    QCOMPARE(e->start, now);
-    QCOMPARE(e->stop, now);
-    // Out of range: the conversion fails.
-    QVERIFY(!EpgEntry::fromJson({{QStringLiteral("start_timestamp"), QStringLiteral("99999999999999999")}}, now));
+    QCOMPARE(e.start, local(2024, 6, 1, 7, 30));
+    QCOMPARE(e.stop, local(2024, 6, 1, 7, 0));
+}
+
+// Guide answers as real panels send them: the listings bare or in "epg_listings", XMLTV and Unix
+// times, unreadable fields. One bad listing costs that listing, one bad time that time.
+void TestApiRecords::guideShapes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QList<qint64>>("starts"); // Unix seconds
+    QTest::addColumn<QList<qint64>>("stops");
+    // The decoder's "now": 2024-06-01 12:00 in Lisbon.
+    const qint64 now = 1717239600;
+    const qint64 nine = 1717232400; // 2024-06-01 09:00 UTC
+    QTest::newRow("in epg_listings") << QByteArray(R"({"epg_listings":[{"title":"QQ==","start_timestamp":"100","stop_timestamp":"200"}]})")
+                                     << QStringList{"A"} << QList<qint64>{100} << QList<qint64>{200};
+    QTest::newRow("a bare array") << QByteArray(R"([{"title":"QQ==","start_timestamp":100,"stop_timestamp":200}])")
+                                  << QStringList{"A"} << QList<qint64>{100} << QList<qint64>{200};
+    QTest::newRow("listing not an object: skipped alone")
+        << QByteArray(R"({"epg_listings":[1,{"title":"QQ==","start_timestamp":100,"stop_timestamp":200},"x",null]})")
+        << QStringList{"A"} << QList<qint64>{100} << QList<qint64>{200};
+    QTest::newRow("XMLTV with offsets")
+        << QByteArray(R"([{"title":"T","start":"20240601100000 +0100","stop":"20240601110000+0000"}])")
+        << QStringList{"T"} << QList<qint64>{nine} << QList<qint64>{nine + 7200};
+    QTest::newRow("XMLTV without offset is local time")
+        << QByteArray(R"([{"title":"T","start":"20240601100000","stop":" 20240601101500 "}])")
+        << QStringList{"T"} << QList<qint64>{nine} << QList<qint64>{nine + 900};
+    QTest::newRow("timestamps before start/stop")
+        << QByteArray(R"([{"start":"20240601100000","start_timestamp":5000,"stop":"x","stop_timestamp":"6000"}])")
+        << QStringList{""} << QList<qint64>{5000} << QList<qint64>{6000};
+    QTest::newRow("unreadable stop ends at the next start")
+        << QByteArray(R"([{"start_timestamp":5000,"stop_timestamp":"N/A"},{"start_timestamp":1000,"stop_timestamp":null},{"start_timestamp":3000,"stop_timestamp":4000}])")
+        << QStringList{"", "", ""} << QList<qint64>{5000, 1000, 3000} << QList<qint64>{5000 + 3600, 3000, 4000};
+    QTest::newRow("stop 0000-00-00 or out of range: unreadable")
+        << QByteArray(R"([{"start_timestamp":1000,"stop":"0000-00-00"},{"start_timestamp":9000,"stop_timestamp":"99999999999999999"}])")
+        << QStringList{"", ""} << QList<qint64>{1000, 9000} << QList<qint64>{9000, 9000 + 3600};
+    QTest::newRow("missing stop of a listing from 2024")
+        << QByteArray(R"({"epg_listings":[{"title":"Velho","start":"2024-03-05 07:30:00"}]})")
+        << QStringList{"Velho"} << QList<qint64>{1709623800} << QList<qint64>{1709623800 + 3600};
+    QTest::newRow("unreadable start: now")
+        << QByteArray(R"([{"title":"T","start":"N/A","stop_timestamp":"99999999999999999"},{"start_timestamp":"99999999999999999","stop_timestamp":1717243200}])")
+        << QStringList{"T", ""} << QList<qint64>{now, now} << QList<qint64>{now + 3600, 1717243200};
+    QTest::newRow("numbers as titles") << QByteArray(R"([{"title":2024,"description":null,"start_timestamp":"100","stop_timestamp":"200"}])")
+                                       << QStringList{"2024"} << QList<qint64>{100} << QList<qint64>{200};
+    QTest::newRow("object without listings") << QByteArray(R"({"epg_listings":{}})") << QStringList{} << QList<qint64>{} << QList<qint64>{};
+}
+
+void TestApiRecords::guideShapes()
+{
+    QFETCH(QByteArray, body);
+    const auto epg = XtreamDecode::epg(body, local(2024, 6, 1, 12, 0));
+    QVERIFY(epg.valid && epg.answered);
+    QStringList titles;
+    QList<qint64> starts, stops;
+    for (const EpgEntry &e : epg.entries) {
+        titles << e.title;
+        starts << e.start.toSecsSinceEpoch();
+        stops << e.stop.toSecsSinceEpoch();
+    }
+    QTEST(titles, "titles");
+    QTEST(starts, "starts");
+    QTEST(stops, "stops");
+    QCOMPARE(epg.listingsList, !epg.entries.isEmpty());
 }
 
 void TestApiRecords::epgProgress()
@@ -566,21 +710,6 @@ void TestApiRecords::epgProgress()
     QVERIFY(!e.isCurrent(e.stop));
     QVERIFY(!e.isPast(e.stop));
     QVERIFY(e.isPast(e.stop.addSecs(1)));
-}
-
-void TestApiRecords::epgBody()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    auto epg = XtreamDecode::epg(R"({"epg_listings":[{"title":"QQ==","start_timestamp":"100","stop_timestamp":"200"}]})", now);
-    QVERIFY(epg.valid && epg.isObject && epg.listingsList && !epg.failed);
-    QCOMPARE(epg.entries.size(), 1);
-    QCOMPARE(epg.entries[0].title, QStringLiteral("A"));
-    epg = XtreamDecode::epg(R"({"epg_listings":[1]})", now);
-    QVERIFY(epg.failed);
-    epg = XtreamDecode::epg(R"({"epg_listings":[{"start_timestamp":"99999999999999999"}]})", now);
-    QVERIFY(epg.failed);
-    epg = XtreamDecode::epg(R"({"epg_listings":{}})", now);
-    QVERIFY(epg.isObject && !epg.listingsList);
 }
 
 QTEST_GUILESS_MAIN(TestApiRecords)

@@ -5,6 +5,7 @@
 
 #include "api/stream_addresses.h"
 #include "api/xtream_service.h"
+#include "log/console.h"
 #include "platform/clock.h"
 #include "storage/storage_service.h"
 
@@ -70,7 +71,8 @@ private slots:
     void bigBodyDecodedOffThread();
     void connectionRefusedAndRedirect();
     void silentServerEndsAtTheConnectLimit();
-    void htmlContentType();
+    void jsonByContent_data();
+    void jsonByContent();
     void queryEncodingAndOrder();
     void seriesDetail();
     void vodInfo();
@@ -81,6 +83,7 @@ private slots:
     void fullEpgFallback_data();
     void fullEpgFallback();
     void fullEpgFromProvider();
+    void guideQueue();
     void streamAddressesReachTheProvider();
 };
 
@@ -321,27 +324,54 @@ void TestXtreamService::silentServerEndsAtTheConnectLimit()
     QCOMPARE(*channels, 0);
 }
 
-void TestXtreamService::htmlContentType()
+void TestXtreamService::jsonByContent_data()
 {
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("page"); // replaces every answer; empty: the catalogue's JSON
+    QTest::newRow("JSON as text/html") << QByteArray("text/html; charset=UTF-8") << QByteArray();
+    QTest::newRow("JSON as text/plain") << QByteArray("text/plain") << QByteArray();
+    QTest::newRow("a vendor +json type") << QByteArray("application/vnd.xtream+json") << QByteArray();
+    QTest::newRow("an HTML page") << QByteArray("text/html")
+                                  << QByteArray("\n <html><body>Linha s3cret bloqueada; tente mais tarde, por favor. Obrigado pela sua paciencia!</body></html>");
+    QTest::newRow("an HTML page declared as JSON") << QByteArray("application/json") << QByteArray("<html>502</html>");
+}
+
+// Panels send JSON as "text/html" or "text/plain": a body that starts like JSON is read as JSON
+// whatever its declared type. A page that is not JSON stays a wrong shape and is logged without
+// the password.
+void TestXtreamService::jsonByContent()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, page);
     Env env;
-    FakeProvider::Override html;
-    html.contentType = "text/html; charset=UTF-8";
-    for (const char *action : {"get_live_streams", "", "get_series_info", "get_vod_info"})
-        env.provider.setOverride(QString::fromLatin1(action), html);
-    QVERIFY(QCoro::waitFor(env.xtream->getLiveChannels()).isEmpty());
-    QCOMPARE(QCoro::waitFor(env.xtream->validateCredentials()), CredentialsCheck::networkError);
-    QVERIFY(!QCoro::waitFor(env.xtream->getAccountInfo()));
-    QVERIFY(QCoro::waitFor(env.xtream->getSeriesDetail(301)).isEmpty());
-    QVERIFY(!QCoro::waitFor(env.xtream->getVodInfo(201)));
-    // A JSON body declared as plain text is a wrong shape: cached.
-    env.provider.clearOverrides();
-    QVERIFY(QCoro::waitFor(env.xtream->getLiveChannels()).isEmpty());
-    QCOMPARE(env.provider.requestCount("get_live_streams"), 1);
-    // A "+json" type counts as JSON.
-    FakeProvider::Override vendor;
-    vendor.contentType = "application/vnd.xtream+json";
-    env.provider.setOverride("get_vod_categories", vendor);
-    QCOMPARE(QCoro::waitFor(env.xtream->getVodCategories()).size(), 2);
+    QStringList lines;
+    ConsoleTap tap([&](const QString &line) { lines << line; });
+    FakeProvider::Override o;
+    o.contentType = contentType;
+    if (!page.isEmpty())
+        o.body = page;
+    for (const char *action : {"get_live_streams", "", "get_series_info", "get_vod_info", "get_short_epg"})
+        env.provider.setOverride(QString::fromLatin1(action), o);
+    const bool json = page.isEmpty();
+    QCOMPARE(QCoro::waitFor(env.xtream->getLiveChannels()).size(), json ? 4 : 0);
+    QCOMPARE(QCoro::waitFor(env.xtream->validateCredentials()), json ? CredentialsCheck::ok : CredentialsCheck::networkError);
+    QCOMPARE(QCoro::waitFor(env.xtream->getAccountInfo()).has_value(), json);
+    QCOMPARE(QCoro::waitFor(env.xtream->getSeriesDetail(301)).seasonKeys().size(), json ? 3 : 0);
+    QCOMPARE(QCoro::waitFor(env.xtream->getVodInfo(201)).has_value(), json);
+    QCOMPARE(QCoro::waitFor(env.xtream->getShortEpg(101)).isEmpty(), !json);
+    const QStringList notJson = lines.filter(QStringLiteral("is not JSON"));
+    if (json || !page.startsWith('\n')) {
+        QVERIFY2(notJson.isEmpty(), qPrintable(notJson.join('\n')));
+        return;
+    }
+    // One line per answer: its status and first 80 bytes, never the password or the address.
+    QCOMPARE(notJson.size(), 6);
+    for (const QString &line : notJson) {
+        QVERIFY2(line.contains(QStringLiteral("(status 200):   <html><body>Linha *** bloqueada")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("paciencia")) && !line.contains(QStringLiteral("s3cret"))
+                     && !line.contains(QStringLiteral("player_api")),
+                 qPrintable(line));
+    }
 }
 
 void TestXtreamService::queryEncodingAndOrder()
@@ -371,7 +401,7 @@ void TestXtreamService::seriesDetail()
     FakeProvider::Override o;
     o.body = R"({"info":[],"episodes":{"1":[{"id":"1"}]}})";
     env.provider.setOverride("get_series_info", o);
-    QVERIFY(QCoro::waitFor(env.xtream->getSeriesDetail(301)).isEmpty());
+    QCOMPARE(QCoro::waitFor(env.xtream->getSeriesDetail(301)).seasonKeys(), QStringList{"1"}); // episodes kept
 }
 
 void TestXtreamService::vodInfo()
@@ -460,9 +490,10 @@ void TestXtreamService::shortEpgKeepsServerOrder()
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries[0].start.toSecsSinceEpoch(), 2000);
     QVERIFY(env.provider.lastTarget("get_short_epg").endsWith("&action=get_short_epg&stream_id=101&limit=2"));
+    // A listing of another shape costs that listing alone.
     o.body = "{\"epg_listings\":[" + listing(2000) + ",7]}";
     env.provider.setOverride("get_short_epg", o);
-    QVERIFY(QCoro::waitFor(env.xtream->getShortEpg(101)).isEmpty());
+    QCOMPARE(QCoro::waitFor(env.xtream->getShortEpg(101)).size(), 1);
 }
 
 void TestXtreamService::fullEpgFallback_data()
@@ -479,7 +510,9 @@ void TestXtreamService::fullEpgFallback_data()
     QTest::newRow("no listings key: fallback") << QByteArray(R"({"x":1})") << 200 << 0 << QByteArray(R"({"epg_listings":[]})") << 1 << QList<qint64>{};
     QTest::newRow("first fails: no fallback") << QByteArray(R"({"epg_listings":[]})") << 500 << 0 << three << 0 << QList<qint64>{};
     QTest::newRow("first times out: no fallback") << QByteArray(R"({"epg_listings":[]})") << 200 << 1500 << three << 0 << QList<qint64>{};
-    QTest::newRow("first an array: nothing") << QByteArray("[]") << 200 << 0 << three << 0 << QList<qint64>{};
+    QTest::newRow("first a bare array: sorted, no fallback") << "[" + listing(3000) + "," + listing(1000) + "]" << 200 << 0 << three << 0 << QList<qint64>{1000, 3000};
+    QTest::newRow("first an empty bare array: fallback") << QByteArray("[]") << 200 << 0 << three << 1 << QList<qint64>{1000, 2000, 3000};
+    QTest::newRow("first a scalar: nothing") << QByteArray("42") << 200 << 0 << three << 0 << QList<qint64>{};
 }
 
 void TestXtreamService::fullEpgFallback()
@@ -518,6 +551,39 @@ void TestXtreamService::fullEpgFromProvider()
     QCOMPARE(std::count_if(entries.begin(), entries.end(), [&](const EpgEntry &e) { return e.isCurrent(now); }), 1);
     QVERIFY(!entries.first().title.isEmpty());
     QVERIFY(!entries.first().title.endsWith(QLatin1Char('='))); // Base64 decoded
+}
+
+// Ten guide requests at once, real HTTP to a slow panel: at most four reach it at a time, those
+// whose rows went away before their turn never reach it, and the burst is logged once.
+void TestXtreamService::guideQueue()
+{
+    Env env;
+    QStringList lines;
+    ConsoleTap tap([&](const QString &line) { lines << line; });
+    FakeProvider::Override slow;
+    slow.delayMs = 1500;
+    env.provider.setOverride("get_short_epg", slow);
+    QObject context;
+    std::vector<std::unique_ptr<QObject>> rows;
+    QList<int> sizes(10, -1);
+    int done = 0;
+    for (int i = 0; i < 10; ++i) {
+        rows.push_back(std::make_unique<QObject>());
+        QCoro::connect(env.xtream->getShortEpg(101, rows.back().get()), &context, [&sizes, &done, i](const QList<EpgEntry> &l) {
+            sizes[i] = int(l.size());
+            ++done;
+        });
+    }
+    // The last four rows scroll away while they wait.
+    for (int i = 6; i < 10; ++i)
+        rows[i].reset();
+    QTRY_COMPARE_WITH_TIMEOUT(done, 10, 30000);
+    QCOMPARE(env.provider.maxInFlight("get_short_epg"), XtreamService::kGuideInFlight);
+    QCOMPARE(env.provider.requestCount("get_short_epg"), 6);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(sizes[i] > 0, i < 6);
+    const QStringList burst = lines.filter(QStringLiteral("[GUIDE]"));
+    QCOMPARE(burst, QStringList{QStringLiteral("[GUIDE] 6 guide requests waited for a turn (at most 4 at a time), 4 dropped as no longer wanted")});
 }
 
 void TestXtreamService::streamAddressesReachTheProvider()
