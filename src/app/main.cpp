@@ -1,5 +1,6 @@
 #include "app_context.h"
 #include "app_theme.h"
+#include "command_line.h"
 #include "guarded_application.h"
 #include "log/error_handlers.h"
 #include "log/console.h"
@@ -51,6 +52,9 @@ void bringToFront()
 
 int main(int argc, char *argv[])
 {
+    // Answered before anything needs a display, so it works on a machine without one.
+    if (const std::optional<int> done = answerCommandLine(argc, argv))
+        return *done;
     applyAllocatorPolicy();
     // The video surface renders libmpv through OpenGL, so Qt Quick uses it on every platform.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -64,6 +68,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("velkaran"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velkaran Player"));
     QGuiApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::kAppVersion));
+    // The window's app id and the desktop entry that describes it.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildSettings::kAppId));
     std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setFont(QFont(AppTheme().fontFamily));
 

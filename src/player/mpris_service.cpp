@@ -1,5 +1,6 @@
 #include "mpris_service.h"
 
+#include "build_settings.h"
 #include "log/console.h"
 
 #include <QCoreApplication>
@@ -128,5 +129,11 @@ void MprisService::announce(const QVariantMap &changed)
 }
 
 MprisRootAdaptor::MprisRootAdaptor(MprisService *service) : QDBusAbstractAdaptor(service), m_service(service) {}
+
+// The desktop entry's name without ".desktop", so the media controls show the application's icon.
+QString MprisRootAdaptor::desktopEntry() const
+{
+    return QString::fromLatin1(BuildSettings::kAppId);
+}
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService *service) : QDBusAbstractAdaptor(service), m_service(service) {}

@@ -1,6 +1,7 @@
 // The radio player on a private session bus, as the desktop's media controls see it: the MPRIS
 // identity, the station's metadata and playback status, the buttons reaching the section, and the
 // service gone with the section.
+#include "build_settings.h"
 #include "radio_fixture.h"
 #include "session_bus.h"
 
@@ -81,6 +82,8 @@ private slots:
         QTRY_VERIFY(!(name = mprisName()).isEmpty());
         QCOMPARE(property(name, QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity")).toString(),
                  QStringLiteral("Velkaran Player"));
+        QCOMPARE(property(name, QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("DesktopEntry")).toString(),
+                 QString::fromLatin1(BuildSettings::kAppId));
         QCOMPARE(property(name, kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
 
         f.chooseStation(401);
