@@ -80,6 +80,7 @@ private:
     void start(QCoro::Task<> &&task);
     void onPlayerState();
     void watchForIdle();
+    void noteRecovery();
     void setStarting(bool on);
     void setError(bool on);
     void onRemote(AudioPlayback::RemoteCommand command);
