@@ -2,7 +2,9 @@
 #include "app_theme.h"
 #include "guarded_application.h"
 #include "log/error_handlers.h"
+#include "log/console.h"
 #include "log/log_file_receiver.h"
+#include "mpv_client.h"
 #include "platform/allocator_policy.h"
 #include "startup_sequence.h"
 
@@ -15,6 +17,8 @@
 #include "build_settings.h"
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
@@ -32,6 +36,8 @@ Q_IMPORT_QML_PLUGIN(Velkaran_AppPlugin)
 
 namespace {
 constexpr int kAtlasSide = 512;
+// Players end on a thread of their own; one stuck on a stream that will not stop may not hold the exit.
+constexpr int kPlayerTeardownWaitMs = 3000;
 }
 
 
@@ -53,19 +59,29 @@ int main(int argc, char *argv[])
     std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setFont(QFont(AppTheme().fontFamily));
 
-    const QString dataFolder = AppContext::defaultDataFolder();
-    AppContext context(dataFolder, AppStorage::openDefault());
-    application.handlers = &context.errorHandlers;
+    int rc = 0;
+    {
+        const QString dataFolder = AppContext::defaultDataFolder();
+        AppContext context(dataFolder, AppStorage::openDefault());
+        application.handlers = &context.errorHandlers;
 
-    // This desktop's host side of "velkaran/log": a capped log file beside the store.
-    context.hostChannels.setReceiver(QString::fromLatin1(HostChannels::kLog),
-                                     LogFileReceiver(dataFolder + QStringLiteral("/velkaran.log")));
+        // This desktop's host side of "velkaran/log": a capped log file beside the store.
+        context.hostChannels.setReceiver(QString::fromLatin1(HostChannels::kLog),
+                                         LogFileReceiver(dataFolder + QStringLiteral("/velkaran.log")));
 
-    try {
-        StartupSequence(context).run();
-    } catch (...) {
-        context.errorHandlers.uncaught(std::current_exception());
-        return 1;
+        try {
+            StartupSequence(context).run();
+        } catch (...) {
+            context.errorHandlers.uncaught(std::current_exception());
+            return 1;
+        }
+        rc = application.exec();
+        application.handlers = nullptr;
     }
-    return application.exec();
+    if (!MpvCore::finishTeardowns(kPlayerTeardownWaitMs)) {
+        consoleLine(QStringLiteral("[WIN-PLAYER] a player did not end in time; leaving without waiting for it"));
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
+    return rc;
 }
