@@ -5,6 +5,7 @@
 #include "log/error_handlers.h"
 #include "log/console.h"
 #include "log/log_file_receiver.h"
+#include "mpv_client.h"
 #include "platform/single_instance.h"
 #include "platform/allocator_policy.h"
 #include "startup_sequence.h"
@@ -19,6 +20,8 @@
 #include "build_settings.h"
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_AuthPlugin)
@@ -36,6 +39,8 @@ Q_IMPORT_QML_PLUGIN(Velkaran_AppPlugin)
 
 namespace {
 constexpr int kAtlasSide = 512;
+// Players end on a thread of their own; one stuck on a stream that will not stop may not hold the exit.
+constexpr int kPlayerTeardownWaitMs = 3000;
 
 void bringToFront()
 {
@@ -92,18 +97,28 @@ int main(int argc, char *argv[])
         bringToFront();
     });
 
-    AppContext context(dataFolder, AppStorage::openDefault());
-    application.handlers = &context.errorHandlers;
+    int rc = 0;
+    {
+        AppContext context(dataFolder, AppStorage::openDefault());
+        application.handlers = &context.errorHandlers;
 
-    // This desktop's host side of "velkaran/log": a capped log file beside the store.
-    context.hostChannels.setReceiver(QString::fromLatin1(HostChannels::kLog),
-                                     LogFileReceiver(dataFolder + QStringLiteral("/velkaran.log")));
+        // This desktop's host side of "velkaran/log": a capped log file beside the store.
+        context.hostChannels.setReceiver(QString::fromLatin1(HostChannels::kLog),
+                                         LogFileReceiver(dataFolder + QStringLiteral("/velkaran.log")));
 
-    try {
-        StartupSequence(context).run();
-    } catch (...) {
-        context.errorHandlers.uncaught(std::current_exception());
-        return 1;
+        try {
+            StartupSequence(context).run();
+        } catch (...) {
+            context.errorHandlers.uncaught(std::current_exception());
+            return 1;
+        }
+        rc = application.exec();
+        application.handlers = nullptr;
     }
-    return application.exec();
+    if (!MpvCore::finishTeardowns(kPlayerTeardownWaitMs)) {
+        consoleLine(QStringLiteral("[WIN-PLAYER] a player did not end in time; leaving without waiting for it"));
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
+    return rc;
 }

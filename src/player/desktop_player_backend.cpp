@@ -2,6 +2,7 @@
 
 #include "mpv_client.h"
 #include "mpv_names.h"
+#include "mpv_on_demand.h"
 #include "mpv_video_controller.h"
 #include "overloaded.h"
 
@@ -15,6 +16,8 @@
 
 namespace {
 const QString kPrefix = QStringLiteral("[WIN-PLAYER] ");
+// What a screen shows when this machine's libmpv is missing or of another version.
+const QString kNoPlayerText = QStringLiteral("Leitor indisponível: a biblioteca libmpv falta ou não é compatível");
 
 using Machine = PlayerStateMachine;
 } // namespace
@@ -31,13 +34,18 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
             [this] { feed(Machine::TimerFired{Machine::Timer::SurfaceWait}); });
 
     m_player = new MpvClient(this);
-    if (!m_player->isValid())
+    // A library that cannot be used has said why once already; a core refused by a usable one is new.
+    if (!m_player->isValid() && MpvOnDemand::load())
         log(QStringLiteral("mpv_create failed"));
+    const auto option = [this](const QString &name, const QString &value) {
+        if (const int rc = m_player->setOption(name, value); rc < 0 && m_player->isValid())
+            log(QStringLiteral("option %1 rejected: %2").arg(name, MpvClient::errorText(rc)));
+    };
     for (const auto &[name, value] : MpvConfig::kCreationOptions)
-        m_player->setOption(QLatin1String(name), QLatin1String(value));
+        option(QLatin1String(name), QLatin1String(value));
     for (const auto &[name, value] : m_context.extraMpvOptions)
-        m_player->setOption(name, value);
-    if (const int rc = m_player->initialize(); rc < 0)
+        option(name, value);
+    if (const int rc = m_player->initialize(); rc < 0 && m_player->isValid())
         log(QStringLiteral("mpv initialize failed: ") + MpvClient::errorText(rc));
     m_player->requestLogMessages("warn");
     m_subscriptions << connect(m_player, &MpvClient::propertyWriteFailed, this, [this](const QString &name, int error) {
@@ -67,7 +75,8 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
                                        {MpvName::kEofReached, F::Flag}, {MpvName::kSubText, F::String},
                                        {MpvName::kTimePos, F::Double}, {MpvName::kDuration, F::Double},
                                        {MpvName::kAudioTrackId, F::Int64}})
-        m_player->observe(QLatin1String(name), format);
+        if (const int rc = m_player->observe(QLatin1String(name), format); rc < 0 && m_player->isValid())
+            log(QStringLiteral("cannot observe %1: %2").arg(QLatin1String(name), MpvClient::errorText(rc)));
 
     m_subscriptions << connect(m_player, &MpvClient::propertyChanged, this, &DesktopPlayerBackend::onPropertyChanged);
     m_subscriptions << connect(m_player, &MpvClient::startFile, this,
@@ -176,8 +185,15 @@ void DesktopPlayerBackend::onPropertyChanged(const QString &name, const QVariant
 
 void DesktopPlayerBackend::open(const QString &url, int maxRetries, bool vod)
 {
-    if (!m_disposed)
-        feed(Machine::Open{url, maxRetries, vod});
+    if (m_disposed)
+        return;
+    if (!m_player->isValid()) {
+        // Nothing to retry: the same library answers every attempt.
+        if (m_onEvent)
+            m_onEvent({{QStringLiteral("type"), QStringLiteral("offline")}, {QStringLiteral("message"), kNoPlayerText}});
+        return;
+    }
+    feed(Machine::Open{url, maxRetries, vod});
 }
 
 void DesktopPlayerBackend::play()

@@ -2,6 +2,7 @@
 
 #include "mpris_service.h"
 #include "mpv_client.h"
+#include "mpv_on_demand.h"
 #include "mpv_names.h"
 #include "player_state_machine.h"
 
@@ -26,7 +27,8 @@ QString demuxerOptions()
 MpvAudioPlayer::MpvAudioPlayer(Options options, QObject *parent) : AudioPlayback(parent), m_options(std::move(options))
 {
     m_mpv = new MpvClient(this);
-    if (!m_mpv->isValid())
+    // A library that cannot be used has said why once already.
+    if (!m_mpv->isValid() && MpvOnDemand::load())
         log(QStringLiteral("mpv_create failed"));
     const QList<QPair<QString, QString>> ours = {
         {QStringLiteral("vid"), QStringLiteral("no")},
@@ -47,13 +49,16 @@ MpvAudioPlayer::MpvAudioPlayer(Options options, QObject *parent) : AudioPlayback
         {QStringLiteral("title"), m_options.identity},
         {QStringLiteral("audio-client-name"), m_options.identity},
     };
+    const bool usable = m_mpv->isValid();
     for (const auto &[name, value] : ours + m_options.extraMpvOptions)
-        m_mpv->setOption(name, value);
-    if (const int rc = m_mpv->initialize(); rc < 0)
+        if (const int rc = m_mpv->setOption(name, value); rc < 0 && usable)
+            log(QStringLiteral("option %1 rejected: %2").arg(name, MpvClient::errorText(rc)));
+    if (const int rc = m_mpv->initialize(); rc < 0 && usable)
         log(QStringLiteral("mpv initialize failed: ") + MpvClient::errorText(rc));
     m_mpv->requestLogMessages("warn");
-    m_mpv->observe(QLatin1String(MpvName::kIdleActive), MpvClient::Format::Flag);
-    m_mpv->observe(QLatin1String(MpvName::kPausedForCache), MpvClient::Format::Flag);
+    for (const char *name : {MpvName::kIdleActive, MpvName::kPausedForCache})
+        if (const int rc = m_mpv->observe(QLatin1String(name), MpvClient::Format::Flag); rc < 0 && usable)
+            log(QStringLiteral("cannot observe %1: %2").arg(QLatin1String(name), MpvClient::errorText(rc)));
 
     connect(m_mpv, &MpvClient::propertyChanged, this, &MpvAudioPlayer::onProperty);
     connect(m_mpv, &MpvClient::startFile, this, [this](qint64 entry) {

@@ -37,6 +37,11 @@ void MpvCore::finishTeardowns()
     teardowns().waitForDone();
 }
 
+bool MpvCore::finishTeardowns(int waitMs)
+{
+    return teardowns().waitForDone(waitMs);
+}
+
 namespace {
 QVariant fromNode(const mpv_node &node)
 {
@@ -221,10 +226,10 @@ int MpvClient::commandAsync(const QStringList &args, quint64 replyId)
     return mpv_command_async(m_core->handle(), replyId, a.pointers.data());
 }
 
-void MpvClient::observe(const QString &name, Format format)
+int MpvClient::observe(const QString &name, Format format)
 {
     if (!m_core)
-        return;
+        return MPV_ERROR_UNINITIALIZED;
     mpv_format f = MPV_FORMAT_NODE;
     switch (format) {
     case Format::Flag: f = MPV_FORMAT_FLAG; break;
@@ -232,7 +237,7 @@ void MpvClient::observe(const QString &name, Format format)
     case Format::Double: f = MPV_FORMAT_DOUBLE; break;
     case Format::String: f = MPV_FORMAT_STRING; break;
     }
-    mpv_observe_property(m_core->handle(), 0, name.toUtf8().constData(), f);
+    return mpv_observe_property(m_core->handle(), 0, name.toUtf8().constData(), f);
 }
 
 void MpvClient::requestLogMessages(const char *minLevel)

@@ -20,6 +20,8 @@ public:
     ~MpvCore();
     // Waits until every core let go of so far has ended.
     static void finishTeardowns();
+    // The same, for at most waitMs; false when a core is still ending (a stream that will not stop).
+    static bool finishTeardowns(int waitMs);
     MpvCore(const MpvCore &) = delete;
     MpvCore &operator=(const MpvCore &) = delete;
     mpv_handle *handle() const { return m_handle; }
@@ -54,7 +56,8 @@ public:
     // Waits for the core: checks and tests only. Invalid when unavailable.
     QVariant property(const QString &name) const;
     int commandAsync(const QStringList &args, quint64 replyId);
-    void observe(const QString &name, Format format);
+    // Returns the libmpv error code (0 = success).
+    int observe(const QString &name, Format format);
     void requestLogMessages(const char *minLevel);
     static QString errorText(int error);
 

@@ -6,6 +6,11 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include "log/console.h"
+
+#include <QByteArray>
+#include <QList>
+
 #include <dlfcn.h>
 
 #include <mutex>
@@ -46,13 +51,37 @@ struct Api
 
     void open()
     {
-        for (const char *name : {"libmpv.so.2", "libmpv.so"}) {
-            library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        // VELKARAN_LIBMPV names another library file (a build of libmpv elsewhere, or a test's missing one).
+        const QByteArray chosen = qgetenv("VELKARAN_LIBMPV");
+        const QList<QByteArray> names = chosen.isEmpty() ? QList<QByteArray>{"libmpv.so.2", "libmpv.so"}
+                                                         : QList<QByteArray>{chosen};
+        QString loaderError;
+        for (const QByteArray &name : names) {
+            library = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
             if (library)
                 break;
+            if (const char *text = dlerror())
+                loaderError = QString::fromLocal8Bit(text);
         }
         if (!library) {
-            error = QStringLiteral("libmpv cannot be opened: ") + QString::fromLocal8Bit(dlerror());
+            fail(QStringLiteral("libmpv cannot be opened: ") + loaderError);
+            return;
+        }
+        // The calls below are made with the argument layouts of the headers we were built with; a
+        // library of another major version would take them differently.
+        decltype(&::mpv_client_api_version) apiVersion = nullptr;
+        if (!resolve(apiVersion, "mpv_client_api_version")) {
+            close();
+            fail(error);
+            return;
+        }
+        const unsigned long version = apiVersion();
+        if ((version >> 16) != (MPV_CLIENT_API_VERSION >> 16)) {
+            close();
+            fail(QStringLiteral("libmpv client API %1.%2 found, this build needs %3.x")
+                     .arg(version >> 16)
+                     .arg(version & 0xffff)
+                     .arg(MPV_CLIENT_API_VERSION >> 16));
             return;
         }
         const bool all = resolve(error_string, "mpv_error_string") && resolve(create, "mpv_create")
@@ -69,10 +98,23 @@ struct Api
             && resolve(render_context_render, "mpv_render_context_render")
             && resolve(render_context_free, "mpv_render_context_free");
         if (!all) {
-            dlclose(library);
-            library = nullptr;
-            create = nullptr;
+            close();
+            fail(error);
         }
+    }
+
+    void close()
+    {
+        dlclose(library);
+        library = nullptr;
+        create = nullptr;
+    }
+
+    // Said once: every player made afterwards meets the same missing library.
+    void fail(const QString &why)
+    {
+        error = why;
+        consoleLine(QStringLiteral("[WIN-PLAYER] no player library: ") + why);
     }
 };
 

@@ -31,7 +31,11 @@ struct BackendTimings
 struct VodTimings
 {
     static constexpr std::chrono::milliseconds kPositionPoll{500};
+    // A title's length drives the near-the-end rules only after this much playback: libmpv's first
+    // guesses for a stream without an index can be a second or two.
+    static constexpr std::chrono::milliseconds kLengthTrustAfter{10000};
     std::chrono::milliseconds positionPoll = kPositionPoll;
+    std::chrono::milliseconds lengthTrustAfter = kLengthTrustAfter;
 };
 
 // What every player object needs from the composition root. AppContext holds one; tests build their own.

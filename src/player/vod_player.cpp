@@ -7,7 +7,9 @@
 #include <QCoroTimer>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -27,6 +29,8 @@ void log(const QString &line)
 {
     consoleLine(QStringLiteral("[VOD-PLAYER] ") + line);
 }
+// A resume seek has landed once the engine reports a position no more than this short of it.
+constexpr qint64 kResumeSlackMs = 5000;
 } // namespace
 
 VodPlayer::VodPlayer(PlayerContext &context, QObject *parent) : QObject(parent), m_context(context)
@@ -94,6 +98,11 @@ void VodPlayer::poll()
     if (engine != m_engine)
         return;
     const qint64 at = engine->position();
+    if (at > 0 && !m_positionReported) {
+        m_positionReported = true;
+        m_sincePlayback.start();
+    }
+    checkResumeLanded(at);
     // Until the engine has carried out a seek it still reports the old place; publishing that would
     // pull the shown position back and make quick presses start from it.
     if (m_sinceSeek.isValid()) {
@@ -168,6 +177,8 @@ void VodPlayer::open(const QString &address, const QString &videoCodec)
     publishPosition(0);
     publishDuration(0);
     m_lastEngineDurationMs = 0;
+    m_positionReported = false;
+    m_sincePlayback.invalidate();
     m_buffering = true;
     emit bufferingChanged(true);
     QPointer<NativeLivePlayerEngine> engine = m_engine;
@@ -195,31 +206,106 @@ void VodPlayer::seek(qint64 positionMs)
 {
     if (m_disposed || !m_engine)
         return;
+    if (m_resumePending) {
+        log(QStringLiteral("the viewer seeks before the resume settled"));
+        settleResume();
+    }
+    seekEngine(clampToTitle(positionMs));
+}
+
+qint64 VodPlayer::clampToTitle(qint64 positionMs) const
+{
+    positionMs = std::max<qint64>(0, positionMs);
+    return m_durationMs > 0 ? std::min(positionMs, m_durationMs) : positionMs;
+}
+
+void VodPlayer::seekEngine(qint64 positionMs)
+{
+    if (m_disposed || !m_engine)
+        return;
     m_engine->seek(positionMs);
     m_seekTargetMs = positionMs;
     m_sinceSeek.start();
     publishPosition(positionMs);
 }
 
+void VodPlayer::holdForResume()
+{
+    ++m_resumeGeneration;
+    m_resumePending = true;
+    m_resumeTargetMs = -1;
+}
+
+void VodPlayer::settleResume()
+{
+    ++m_resumeGeneration; // a resume wait still running stops
+    m_resumePending = false;
+    m_resumeTargetMs = -1;
+}
+
+void VodPlayer::checkResumeLanded(qint64 engineMs)
+{
+    if (!m_resumePending || m_resumeTargetMs < 0 || engineMs < m_resumeTargetMs - kResumeSlackMs)
+        return;
+    log(QStringLiteral("resume landed at %1 s").arg(engineMs / 1000));
+    m_resumePending = false;
+}
+
+bool VodPlayer::lengthTrusted() const
+{
+    if (m_durationMs <= 0 || !m_sincePlayback.isValid()
+        || m_sincePlayback.elapsed() < m_context.vodTimings.lengthTrustAfter.count())
+        return false;
+    // Details round and guess, but a length under half of theirs is the engine still guessing.
+    return m_expectedLengthMs <= 0 || m_durationMs * 2 >= m_expectedLengthMs;
+}
+
+qint64 VodPlayer::parseLength(const QString &text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    if (parts.size() > 3)
+        return 0;
+    qint64 seconds = 0;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const qint64 value = part.toLongLong(&ok);
+        if (!ok || value < 0)
+            return 0;
+        seconds = seconds * 60 + value;
+    }
+    return seconds * 1000;
+}
+
 QCoro::Task<> VodPlayer::seekWhenReady(qint64 seconds, ResumeWait wait, std::function<void()> ready)
 {
-    constexpr qint64 kSecondSeekSlackSeconds = 5;
     QPointer<VodPlayer> self(this);
+    holdForResume();
+    const int generation = m_resumeGeneration;
+    const auto superseded = [&] { return !self || m_disposed || generation != m_resumeGeneration; };
     QElapsedTimer waited;
     waited.start();
     while (m_durationMs / 1000 == 0 && waited.elapsed() / 1000 < wait.durationWaitMs / 1000) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(wait.pollMs));
-        if (!self || m_disposed)
+        if (superseded())
             co_return;
     }
     if (ready)
         ready();
-    seek(seconds * 1000);
+    const qint64 target = clampToTitle(seconds * 1000);
+    m_resumeTargetMs = target;
+    seekEngine(target);
     co_await QCoro::sleepFor(std::chrono::milliseconds(wait.secondSeekDelayMs));
-    if (!self || m_disposed)
+    if (superseded() || !m_engine)
         co_return;
-    if (m_positionMs / 1000 < seconds - kSecondSeekSlackSeconds)
-        seek(seconds * 1000);
+    // The published position is the target itself until the engine catches up; what the engine
+    // reports decides whether the seek took.
+    m_engine->pollPosition();
+    const qint64 at = m_engine->position();
+    checkResumeLanded(at);
+    if (m_resumePending) {
+        log(QStringLiteral("resume seek again: at %1 s of %2 s").arg(at / 1000).arg(target / 1000));
+        seekEngine(target);
+    }
 }
 
 void VodPlayer::setVolume(double volume)

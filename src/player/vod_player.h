@@ -40,11 +40,15 @@ public:
     Q_INVOKABLE void open(const QString &address, const QString &videoCodec = QString());
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
+    // Seeks within the title: not before its start and, once its length is known, not past its end.
+    // A seek asked for while a resume is pending is the viewer's choice and settles it.
     Q_INVOKABLE void seek(qint64 positionMs);
-    // A resume: seeks to `seconds` once the title has told its duration (polled every pollMs while
-    // fewer than durationWaitMs whole seconds have passed), then once more after secondSeekDelayMs
-    // when the position is still more than 5 s short. `ready` runs just before the first seek. Ends
-    // quietly when the player is disposed.
+    // The one resume wait of the on-demand players: seeks to `seconds` (within the title) once the
+    // title has told its duration (polled every pollMs while fewer than durationWaitMs whole seconds
+    // have passed), then once more after secondSeekDelayMs when the position the engine reports is
+    // still more than 5 s short. `ready` runs just before the first seek. The resume counts as settled
+    // once the engine reports a position near the target. Ends quietly when the player is disposed or
+    // the viewer seeks elsewhere first.
     struct ResumeWait
     {
         int pollMs = 100;
@@ -55,6 +59,22 @@ public:
     Q_INVOKABLE void setVolume(double volume);
     Q_INVOKABLE void setRate(double speed);
     void dispose();
+
+    // A resume is on offer (a dialog, a banner): progress is held back until it is settled.
+    void holdForResume();
+    // The viewer chose the start over the resume point.
+    void settleResume();
+    bool resumeSettled() const { return !m_resumePending; }
+    // True once saving the progress cannot move a stored resume point backwards by accident: the
+    // resume decision is settled and the engine has reported a position of the title since the open.
+    bool progressReady() const { return !m_resumePending && m_positionReported; }
+    // The length the title's details give (0 = none): an engine length far below it is not believed.
+    void setExpectedLength(qint64 ms) { m_expectedLengthMs = ms; }
+    // Whether the published length may drive the near-the-end rules: known, after the first
+    // lengthTrustAfter of playback, and not contradicted by the details.
+    bool lengthTrusted() const;
+    // The details' duration text ("01:45:00", "45:00", "2700") in milliseconds; 0 when unreadable.
+    static qint64 parseLength(const QString &text);
 
     bool playing() const { return m_playing; }
     qint64 position() const { return m_positionMs; }
@@ -89,6 +109,9 @@ private:
     void publishDuration(qint64 ms);
     void publishPlaying(bool playing);
     void poll();
+    void seekEngine(qint64 positionMs);
+    qint64 clampToTitle(qint64 positionMs) const;
+    void checkResumeLanded(qint64 engineMs);
 
     PlayerContext &m_context;
     QPointer<NativeLivePlayerEngine> m_engine;
@@ -106,6 +129,12 @@ private:
     static constexpr qint64 kSeekSettleMs = 1500;
     qint64 m_seekTargetMs = 0;
     QElapsedTimer m_sinceSeek;
+    bool m_resumePending = false;
+    qint64 m_resumeTargetMs = -1; // the resume seek made, -1 before it
+    int m_resumeGeneration = 0;
+    bool m_positionReported = false;
+    QElapsedTimer m_sincePlayback; // from the first position the engine reported after the open
+    qint64 m_expectedLengthMs = 0;
     double m_rate = 1.0;
     double m_volume = 100.0;
     bool m_disposed = false;

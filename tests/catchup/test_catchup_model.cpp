@@ -306,6 +306,34 @@ private slots:
         QCOMPARE(request.timeRange, g.programmes().first().timeRange());
     }
 
+    // A programme chosen before the account answer has named the panel's zone waits for it, then
+    // plays with its start in that zone.
+    void aProgrammeChosenEarlyWaitsForTheZone()
+    {
+        FakeCatalogue c = catalogue();
+        c.serverTimezone = QStringLiteral("Asia/Tokyo");
+        Fixture f(c);
+        QVERIFY(f.start());
+        f.clock.set(lisbon(2026, 7, 10, 21, 0));
+        const QDateTime evening = lisbon(2026, 7, 9, 20, 5);
+        f.serveGuide({listing(QStringLiteral("Programa"), at(evening), at(evening.addSecs(1800)))});
+        f.provider.setOverride(QString(), {.delayMs = 4000});
+        f.screen = std::make_unique<CatchupScreen>(f.services(), f.timings);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.browser().loading(), 10000);
+        auto &g = f.guide();
+        f.pick(101);
+        f.pickDay(int(g.days().indexOf(evening.date())));
+        QCOMPARE(g.programmes().size(), 1);
+        QSignalSpy played(&g, &CatchupGuide::playRequested);
+        g.programmeActivated(0);
+        QVERIFY(!g.serverZoneKnown());
+        QCOMPARE(played.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(played.size(), 1, 20000);
+        QVERIFY(g.serverZoneKnown());
+        const auto request = played.first().first().value<CatchupRequest>();
+        QVERIFY2(request.address.endsWith(QStringLiteral("/30/2026-07-10:04-05/101.ts")), qPrintable(request.address));
+    }
+
     // The player opens the address in live mode, takes the window full screen, keeps the display
     // awake, answers its keys and the lifecycle, and undoes all of it when it closes.
     void playerPlaysAndClosesCleanly()

@@ -61,7 +61,7 @@ inline FakeCatalogue catalogue(qint64 now)
                               movie(16, QStringLiteral("Órfão"), now - 80 * kDay, QStringLiteral("99"), QString())};
     QByteArray info = "{\"info\":{\"movie_image\":\"\",\"plot\":\"Um cavaleiro mascarado.\",\"cast\":\"Ana, Rui\","
                       "\"director\":\"Rita\",\"genre\":\"Aventura\",\"releasedate\":\"2020-05-01\",\"rating\":\"7.5\","
-                      "\"duration\":\"01:00:00\",\"video\":{\"codec_name\":\"h264\"}},\"movie_data\":{\"stream_id\":11}}";
+                      "\"duration\":\"00:01:00\",\"video\":{\"codec_name\":\"h264\"}},\"movie_data\":{\"stream_id\":11}}";
     c.vodInfo.insert(11, info);
     return c;
 }
@@ -94,6 +94,8 @@ struct Fixture
         timings.controlsHideMs = 300;
         timings.bannerMs = 1500;
         timings.progressSaveMs = 200;
+        // The rules near the end trust a length as soon as playback has begun, unless a test says otherwise.
+        player.context.vodTimings.lengthTrustAfter = std::chrono::milliseconds(0);
     }
 
     bool start()

@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(d.screen->resumeText(), QStringLiteral("Continuar a ver — 00m30s"));
         QCOMPARE(d.screen->watchedText(), QStringLiteral("Visto até 00m30s"));
         QCOMPARE(d.screen->badges(), (QStringList{QStringLiteral("⭐ 7.5"), QStringLiteral("Aventura"),
-                                                   QStringLiteral("🕐 01:00:00"), QStringLiteral("2020-05-01"),
+                                                   QStringLiteral("🕐 00:01:00"), QStringLiteral("2020-05-01"),
                                                    QStringLiteral("NOVO")}));
 
         // OK on the player area: playback and full screen at once, from the saved point.
@@ -69,6 +69,8 @@ private slots:
         QVERIFY(d.pb().bannerVisible());
         QCOMPARE(d.pb().bannerText(), QStringLiteral("Retomado em 30s"));
         QTRY_VERIFY_WITH_TIMEOUT(d.pb().player()->position() >= 29000, 20000);
+        // Saves begin once the engine reports the resumed place.
+        QTRY_VERIFY_WITH_TIMEOUT(d.pb().player()->progressReady(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!d.pb().bannerVisible(), 10000);
 
         // Back leaves full screen first, then the screen; leaving saves the position.
@@ -102,25 +104,84 @@ private slots:
         QVERIFY(d.pb().player()->position() < 20000);
     }
 
-    // The history entry shows half watched when the player never tells the length.
-    void aStreamWithoutDurationSavesTwiceThePosition()
+    // Saves begin once the resume is settled and the player has reported a position of its own:
+    // until then the stored point stays. A length not known yet never replaces the stored one; with
+    // nothing stored the entry shows half watched. The stream here is endless and never tells its
+    // length, so the resume seek waits for it all along.
+    void progressWaitsForTheResume_data()
     {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("backToStart");
+        QTest::newRow("nothing stored: twice the position") << false << false;
+        QTest::newRow("resume still waiting: the stored point stays") << true << false;
+        QTest::newRow("viewer went back to the start") << true << true;
+    }
+    void progressWaitsForTheResume()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, backToStart);
         Details d;
+        d.f.timings.durationWaitMs = 600000;
         QVERIFY(d.f.start());
-        d.f.provider.setOverride(QStringLiteral("/movie/"), {.contentType = "video/mp2t", .stallAfterBytes = 0});
-        QVERIFY(d.open(12));
+        if (stored)
+            d.f.history.saveProgress(QStringLiteral("12"), QStringLiteral("abelha maia"), QString(), QString(), 30, 60,
+                                     WatchItemType::movie, QString());
+        QVERIFY(d.open(12, liveUrl(d.f.provider, 12)));
         d.screen->playClicked();
         QTRY_VERIFY(d.pb().started());
-        QTRY_VERIFY_WITH_TIMEOUT(d.pb().player()->engine() && d.pb().buffering(), 10000);
-        QCOMPARE(d.pb().duration(), qint64(0));
-        d.pb().player()->seek(7000);
+        if (backToStart) {
+            QVERIFY(d.pb().bannerVisible());
+            d.pb().restartFromBeginning();
+        }
+        VodPlayer *player = d.pb().player();
+        QTRY_VERIFY_WITH_TIMEOUT(player->engine() && player->engine()->position() >= 2000, 20000);
+        QCOMPARE(player->duration(), qint64(0));
+        QCOMPARE(player->progressReady(), !stored || backToStart);
         d.nav.back();
-        QTRY_VERIFY(d.item(12));
         const auto saved = d.item(12);
-        QCOMPARE(saved->positionSeconds, qint64(7));
-        QCOMPARE(saved->durationSeconds, qint64(14));
+        QVERIFY(saved);
+        if (stored && !backToStart) {
+            QCOMPARE(saved->positionSeconds, qint64(30));
+            QCOMPARE(saved->durationSeconds, qint64(60));
+            return;
+        }
+        QVERIFY2(saved->positionSeconds >= 2 && saved->positionSeconds < 30, qPrintable(QString::number(saved->positionSeconds)));
+        QCOMPARE(saved->durationSeconds, stored ? qint64(60) : 2 * saved->positionSeconds);
         QCOMPARE(saved->title, QStringLiteral("abelha maia"));
-        QVERIFY(saved->streamUrl.endsWith(QStringLiteral("/12.ts")));
+    }
+
+    // The last 5 % count only on a length that can be trusted: not in the first moments of playback,
+    // not on a length the details contradict.
+    void recommendationsWaitForATrustedLength_data()
+    {
+        QTest::addColumn<QString>("detailsLength");
+        QTest::addColumn<int>("trustAfterMs");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("details agree") << "00:01:00" << 0 << true;
+        QTest::newRow("details give no length") << "" << 0 << true;
+        QTest::newRow("first moments of playback") << "00:01:00" << 600000 << false;
+        QTest::newRow("details say two hours") << "02:00:00" << 0 << false;
+    }
+    void recommendationsWaitForATrustedLength()
+    {
+        QFETCH(QString, detailsLength);
+        QFETCH(int, trustAfterMs);
+        QFETCH(bool, shown);
+        Details d;
+        QVERIFY(d.f.start());
+        d.f.player.context.vodTimings.lengthTrustAfter = std::chrono::milliseconds(trustAfterMs);
+        d.f.provider.setOverride(QStringLiteral("get_vod_info"),
+                                 {.body = "{\"info\":{\"duration\":\"" + detailsLength.toUtf8() + "\"},\"movie_data\":{}}"});
+        QVERIFY(d.open(11));
+        d.screen->playerAreaActivated();
+        QVERIFY(d.durationKnown());
+        d.pb().player()->seek(57500);
+        // The rule runs on every whole second the position reaches.
+        QTRY_VERIFY_WITH_TIMEOUT(d.pb().position() >= 58000 || d.screen->overlayVisible(), 20000);
+        if (shown)
+            QTRY_VERIFY_WITH_TIMEOUT(d.screen->overlayShown(), 10000);
+        else
+            QVERIFY(!d.screen->overlayVisible());
     }
 
     void steps_data()

@@ -92,6 +92,28 @@ private slots:
                                      && p.screen->player()->position() >= 41000, 30000);
     }
 
+    // A resume point past the end of the title and the forward step near it both stop at its end.
+    void seeksStopAtTheEnd()
+    {
+        {
+            Player p;
+            QVERIFY(p.f.start());
+            QVERIFY(p.open(p.movie()));
+            QTRY_VERIFY_WITH_TIMEOUT(p.screen->duration() >= 59000, 20000);
+            p.screen->player()->seek(55000);
+            QTRY_COMPARE(p.screen->position() / 1000, qint64(55));
+            p.screen->skip(1);
+            QCOMPARE(p.screen->player()->position(), p.screen->duration());
+        }
+        Player p;
+        QVERIFY(p.f.start());
+        QVERIFY(p.open(p.movie(), 500));
+        QTRY_VERIFY_WITH_TIMEOUT(p.screen->duration() >= 59000, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.screen->player()->position() >= 50000, 20000);
+        QVERIFY2(p.screen->player()->position() <= p.screen->duration(),
+                 qPrintable(QString::number(p.screen->player()->position())));
+    }
+
     void withTheFocusOnAButtonKeysGoToIt()
     {
         Player p;

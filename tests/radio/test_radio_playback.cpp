@@ -83,7 +83,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.status(), kPlaying, kPlayWait);
     }
 
-    void stationThatDropsWhilePlayingIsReopened()
+    // Every drop is reopened, also after three retries that brought the sound back: a retry that
+    // recovers starts the count again, so the fourth drop shows the reconnecting state like the first.
+    void stationThatKeepsDroppingIsReopenedEveryTime()
     {
         Fixture f;
         QVERIFY(f.start());
@@ -96,6 +98,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.provider.requestCount(QStringLiteral("/live/")) >= 2, kPlayWait);
         QTRY_VERIFY_WITH_TIMEOUT(f.playback().retryAttempts() >= 1, kPlayWait);
         QVERIFY2(trail.seen.contains(kReconnecting), qPrintable(trail.seen.join(" | ")));
+        // The first play and five reopens: two more than one run of retries allows.
+        QTRY_VERIFY_WITH_TIMEOUT(f.provider.requestCount(QStringLiteral("/live/")) >= 6, 3 * kPlayWait);
+        QVERIFY2(trail.seen.count(kReconnecting) >= 5, qPrintable(trail.seen.join(" | ")));
+        QVERIFY2(!trail.seen.contains(kFailed), qPrintable(trail.seen.join(" | ")));
     }
 
     void onlyTheLatestOfQuickChoicesPlays()

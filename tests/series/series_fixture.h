@@ -98,6 +98,7 @@ struct Fixture
         : provider(c ? std::move(*c) : catalogue(QDateTime::currentSecsSinceEpoch()))
     {
         player.context.vodTimings.positionPoll = std::chrono::milliseconds(100);
+        player.context.vodTimings.lengthTrustAfter = std::chrono::milliseconds(0);
         timings.controlsHideMs = 200;
         timings.progressSaveMs = 100;
         timings.nextEpisodeMs = 300;

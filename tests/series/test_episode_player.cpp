@@ -27,10 +27,23 @@ EpisodePlayerScreen *push(Fixture &f, const EpisodePlayerArgs &args)
     return f.playerScreen();
 }
 
-// A screen that is not opened: its rules run on reported positions without a player stream.
+// A screen that is not opened: its key rules run on reported positions without a player stream.
 std::unique_ptr<EpisodePlayerScreen> unopened(Fixture &f, const EpisodePlayerArgs &args)
 {
     return std::make_unique<EpisodePlayerScreen>(f.services(), args);
+}
+
+// An opened screen whose episode has begun to play, paused at once: its rules then run on the
+// positions and durations a test reports.
+EpisodePlayerScreen *begun(Fixture &f, const EpisodePlayerArgs &args)
+{
+    EpisodePlayerScreen *screen = push(f, args);
+    if (!QTest::qWaitFor([&] { return screen->player()->progressReady() && screen->player()->duration() > 0; }, 20000))
+        return nullptr;
+    screen->player()->pause();
+    if (!QTest::qWaitFor([&] { return !screen->playing(); }, 10000))
+        return nullptr;
+    return screen;
 }
 
 } // namespace
@@ -87,9 +100,11 @@ private slots:
         QFETCH(qint64, position);
         QFETCH(qint64, savedDuration);
         Fixture f;
+        f.timings.progressSaveMs = 600000;
         QVERIFY(f.start());
         const EpisodePlayerArgs args = argsFor(f, 13, QStringLiteral("1301"));
-        auto screen = unopened(f, args);
+        EpisodePlayerScreen *screen = begun(f, args);
+        QVERIFY(screen);
         screen->onDuration(duration);
         screen->onPosition(position);
         screen->saveProgress();
@@ -133,7 +148,8 @@ private slots:
         EpisodePlayerArgs args = argsFor(f, 13, episode.isEmpty() ? QStringLiteral("1301") : episode);
         if (episode.isEmpty())
             args.index = SeriesEpisodes::indexOf(args.episodes, QStringLiteral("missing"));
-        auto screen = unopened(f, args);
+        EpisodePlayerScreen *screen = begun(f, args);
+        QVERIFY(screen);
         screen->onDuration(100);
         for (qint64 p : positions)
             screen->onPosition(p);
@@ -185,7 +201,8 @@ private slots:
         f.timings.nextEpisodeMs = 60000;
         f.timings.countdownTickMs = 60000;
         QVERIFY(f.start());
-        EpisodePlayerScreen *screen = push(f, argsFor(f, 13, QStringLiteral("1301")));
+        EpisodePlayerScreen *screen = begun(f, argsFor(f, 13, QStringLiteral("1301")));
+        QVERIFY(screen);
         screen->onDuration(100);
         screen->onPosition(99);
         QVERIFY(screen->countdownRunning());
@@ -207,6 +224,56 @@ private slots:
         QVERIFY(!last->endScreenVisible());
         QVERIFY(!last->countdownRunning());
         QCOMPARE(f.playerScreen(), last);
+    }
+
+    // While the resume offer is unanswered the episode plays from its start, yet the stored point
+    // stays, also when the viewer leaves; choosing the start lets the saves begin.
+    void theStoredPointWaitsForTheAnswer_data()
+    {
+        QTest::addColumn<bool>("fromStart");
+        QTest::newRow("unanswered") << false;
+        QTest::newRow("from the start") << true;
+    }
+    void theStoredPointWaitsForTheAnswer()
+    {
+        QFETCH(bool, fromStart);
+        Fixture f;
+        QVERIFY(f.start());
+        const EpisodePlayerArgs args = argsFor(f, 13, QStringLiteral("1301"));
+        f.history.saveProgress(args.historyId, args.seriesName, args.label, {}, 50, 100, WatchItemType::episode, {});
+        EpisodePlayerScreen *screen = push(f, args);
+        QTRY_VERIFY(screen->resumeVisible());
+        if (fromStart)
+            screen->resumeFromStart();
+        QTRY_VERIFY_WITH_TIMEOUT(screen->positionSeconds() >= 1 && screen->durationSeconds() > 0, 20000);
+        const qint64 length = screen->durationSeconds();
+        screen->closeScreen();
+        const auto item = f.history.getItem(args.historyId);
+        QVERIFY(item);
+        if (fromStart) {
+            QVERIFY2(item->positionSeconds >= 1 && item->positionSeconds < 5, qPrintable(QString::number(item->positionSeconds)));
+            QCOMPARE(item->durationSeconds, length);
+        } else {
+            QCOMPARE(item->positionSeconds, qint64(50));
+            QCOMPARE(item->durationSeconds, qint64(100));
+        }
+    }
+
+    // The next button and the end wait for a length the episode's details do not contradict; the
+    // stream's own end still ends it.
+    void aContradictedLengthWaitsForTheRealEnd()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        EpisodePlayerArgs args = argsFor(f, 13, QStringLiteral("1301"));
+        args.episode.info.duration = QStringLiteral("00:45:00");
+        EpisodePlayerScreen *screen = begun(f, args);
+        QVERIFY(screen);
+        screen->onPosition(screen->durationSeconds());
+        QVERIFY(!screen->nextButtonVisible());
+        QVERIFY(!screen->ended());
+        screen->player()->play();
+        QTRY_VERIFY_WITH_TIMEOUT(screen->endScreenVisible(), 20000);
     }
 
     // Up with the controls shown only keeps them up; once hidden, Up opens the overlay and Down closes
@@ -276,7 +343,8 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.start());
-        EpisodePlayerScreen *screen = push(f, argsFor(f, 13, QStringLiteral("1301")));
+        EpisodePlayerScreen *screen = begun(f, argsFor(f, 13, QStringLiteral("1301")));
+        QVERIFY(screen);
         QVERIFY(f.port.fullScreen);
         QCOMPARE(f.player.keepAwake.holders(), 1);
         QPointer<VodPlayer> player(screen->player());

@@ -273,6 +273,11 @@ private slots:
         QCOMPARE(f.item(QStringLiteral("live_player")).badge, QStringLiteral("VLC"));
         QCOMPARE(f.item(QStringLiteral("live_player")).subtitle, QStringLiteral("VLC — zapping mais rápido"));
         QCOMPARE(s.message(), QStringLiteral("Software ativo (usa o VLC). Sai do player e volta a entrar"));
+        // Meanwhile the channels' item says why it stays on VLC and keeps the stored choice.
+        s.activateItem(QStringLiteral("live_player"));
+        QCOMPARE(s.message(), QStringLiteral("A descodificação por software precisa do VLC"));
+        QCOMPARE(f.item(QStringLiteral("live_player")).badge, QStringLiteral("VLC"));
+        QCOMPARE(f.helper.safeRead(QStringLiteral("pref_live_player_v2")).value.value_or(QString()), QStringLiteral("exo"));
         s.activateItem(QStringLiteral("software_decoding"));
         QCOMPARE(f.item(QStringLiteral("live_player")).badge, QStringLiteral("Exo"));
         QCOMPARE(s.message(), QStringLiteral("Hardware ativo. Sai do player e volta a entrar"));

@@ -75,11 +75,14 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("error"); // "" = measured; else the error text's start
         QTest::addColumn<qint64>("bytes"); // the least that counts; exactly this after a stall
-        QTest::newRow("whole limit") << 200 << -1LL << false << QString() << 2LL * 1024 * 1024;
-        QTest::newRow("404") << 404 << -1LL << false << "HTTP 404" << 0LL;
-        QTest::newRow("time-out late") << 200 << 150000LL << false << QString() << 150000LL;
-        QTest::newRow("time-out early") << 200 << 50000LL << false << "Timeout (sem resposta do servidor)" << 0LL;
-        QTest::newRow("refused") << 200 << -1LL << true << "Falha de rede: " << 0LL;
+        QTest::addColumn<int>("answerDelayMs"); // > 0: the answer waits, longer than the connect limit
+        QTest::newRow("whole limit") << 200 << -1LL << false << QString() << 2LL * 1024 * 1024 << 0;
+        QTest::newRow("404") << 404 << -1LL << false << "HTTP 404" << 0LL << 0;
+        QTest::newRow("time-out late") << 200 << 150000LL << false << QString() << 150000LL << 0;
+        QTest::newRow("time-out early") << 200 << 50000LL << false << "Timeout (sem resposta do servidor)" << 0LL << 0;
+        QTest::newRow("refused") << 200 << -1LL << true << "Falha de rede: " << 0LL << 0;
+        // Connected and sent: a slow answer is the receive limit's business, not the connect limit's.
+        QTest::newRow("slow answer") << 200 << -1LL << false << QString() << 400000LL << 1000;
     }
     void download()
     {
@@ -88,15 +91,22 @@ private slots:
         QFETCH(bool, refused);
         QFETCH(QString, error);
         QFETCH(qint64, bytes);
+        QFETCH(int, answerDelayMs);
         FakeProvider provider;
         QVERIFY(serve(provider));
         if (status != 200)
             provider.setOverride(kFile, {.body = QByteArray("Not found"), .status = status});
         if (stallAfter >= 0)
             provider.setOverride(kFile, {.body = QByteArray(400000, '\0'), .stallAfterBytes = stallAfter});
+        ThroughputLimits limits = quickLimits();
+        if (answerDelayMs > 0) {
+            provider.setOverride(kFile, {.body = QByteArray(400000, '\0'), .delayMs = answerDelayMs});
+            limits.connectMs = answerDelayMs / 3;
+            limits.receiveMs = answerDelayMs * 4;
+        }
         const QUrl address(refused ? closedLocalAddress() + kFile : provider.baseUrl() + kFile);
         const ThroughputOutcome outcome =
-            QCoro::waitFor(measureThroughput(address, std::make_shared<DownloadCancel>(), quickLimits()));
+            QCoro::waitFor(measureThroughput(address, std::make_shared<DownloadCancel>(), limits));
         QVERIFY2(outcome.error.startsWith(error) && (error.isEmpty() == outcome.error.isEmpty()), qPrintable(outcome.error));
         QCOMPARE(outcome.result.has_value(), error.isEmpty());
         if (outcome.result) {

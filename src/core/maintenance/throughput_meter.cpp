@@ -35,6 +35,12 @@ public:
         m_stopwatch.start();
         m_reply = m_client.get(request);
         m_timer.start(m_limits.connectMs);
+        // The connect limit covers reaching the server; once the request is out, the wait for the answer
+        // is a receive wait.
+        connect(m_reply, &QNetworkReply::requestSent, this, [this] {
+            if (!m_finished && !m_headersSeen)
+                m_timer.start(m_limits.receiveMs);
+        });
         connect(m_reply, &QNetworkReply::metaDataChanged, this, &ThroughputRun::onHeaders);
         connect(m_reply, &QNetworkReply::readyRead, this, &ThroughputRun::onData);
         connect(m_reply, &QNetworkReply::finished, this, &ThroughputRun::onFinished);

@@ -172,6 +172,29 @@ void CatchupGuide::programmeActivated(int row)
 {
     if (row < 0 || row >= m_programmes.size())
         return;
-    if (const auto request = _playProgramme(m_programmes.at(row)))
+    const EpgEntry &entry = m_programmes.at(row);
+    const auto request = _playProgramme(entry);
+    if (!request)
+        return;
+    if (!m_zoneKnown) {
+        // A start written in local time would be read in the panel's zone: another programme.
+        consoleLine(QStringLiteral("[CATCHUP] waiting for the panel's time zone"));
+        m_waiting = std::pair{m_channel->stream_id, entry};
+        return;
+    }
+    emit playRequested(*request);
+}
+
+void CatchupGuide::setServerZone(const QTimeZone &zone)
+{
+    m_zone = zone;
+    m_zoneKnown = true;
+    if (!m_waiting)
+        return;
+    const auto [channel, entry] = *m_waiting;
+    m_waiting.reset();
+    if (!m_alive || !m_channel || m_channel->stream_id != channel)
+        return;
+    if (const auto request = _playProgramme(entry))
         emit playRequested(*request);
 }

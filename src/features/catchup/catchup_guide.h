@@ -101,10 +101,12 @@ public:
     CatchupDayModel *dayRows() const { return m_dayRows; }
     CatchupProgrammeModel *programmeRows() const { return m_programmeRows; }
 
-    // The line and the zone the server reads timeshift starts in (invalid: local time).
+    // The line and the zone the server reads timeshift starts in (invalid: local time). Until the
+    // zone is known a chosen programme waits for it; setting it plays that programme.
     void setLine(const XtreamCredentials &line) { m_line = line; }
-    void setServerZone(const QTimeZone &zone) { m_zone = zone; }
+    void setServerZone(const QTimeZone &zone);
     QTimeZone serverZone() const { return m_zone; }
+    bool serverZoneKnown() const { return m_zoneKnown; }
 
     QCoro::Task<> _selectChannel(LiveChannel channel);
     QCoro::Task<> _selectDay(QDate day);
@@ -134,6 +136,8 @@ private:
     bool m_alive = true;
     XtreamCredentials m_line;
     QTimeZone m_zone;
+    bool m_zoneKnown = false;
+    std::optional<std::pair<qint64, EpgEntry>> m_waiting; // channel and programme chosen before the zone
     QList<QDate> m_days;
     std::optional<LiveChannel> m_channel;
     QDate m_selectedDay;

@@ -49,15 +49,16 @@ QCoro::Task<> CatchupScreen::_loadAll()
                     .arg(m_browser->archiveChannels().size()));
 }
 
-// Panels read a timeshift start in their own zone; the account answer names it. Until it arrives, or
-// when it names none the system knows, starts are written in local time.
+// Panels read a timeshift start in their own zone; the account answer names it, and a programme chosen
+// before it arrives waits for it. Without an answer, or when it names no zone the system knows, starts
+// are written in local time.
 QCoro::Task<> CatchupScreen::_loadServerZone()
 {
     QPointer<CatchupScreen> self(this);
     const std::optional<AccountInfo> account = co_await m_s.xtream.getAccountInfo();
-    if (!self || !self->m_alive || !account)
+    if (!self || !self->m_alive)
         co_return;
-    const QTimeZone zone = StreamAddress::serverZone(account->timezone);
+    const QTimeZone zone = account ? StreamAddress::serverZone(account->timezone) : QTimeZone();
     m_guide->setServerZone(zone);
     consoleLine(QStringLiteral("[CATCHUP] server time zone: ")
                 + (zone.isValid() ? QString::fromUtf8(zone.id()) : QStringLiteral("local")));

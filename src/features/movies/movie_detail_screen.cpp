@@ -325,7 +325,7 @@ void MovieDetailScreen::closeOverlay()
 void MovieDetailScreen::onPositionSecond(qint64 seconds)
 {
     const qint64 durationSeconds = m_playback->duration() / 1000;
-    if (durationSeconds <= 0)
+    if (durationSeconds <= 0 || !m_playback->player()->lengthTrusted())
         return;
     const double ratio = double(seconds) / double(durationSeconds);
     if (ratio >= kOverlayShowRatio && !m_overlayVisible) {

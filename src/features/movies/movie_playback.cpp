@@ -106,6 +106,7 @@ void MoviePlayback::setDetails(const std::optional<VodInfo> &info)
 {
     m_codec = info ? info->codec_name : QString();
     m_detailsImage = info ? info->movie_image : QString();
+    m_player->setExpectedLength(info ? VodPlayer::parseLength(info->duration) : 0);
     m_detailsLoading = false;
 }
 
@@ -152,11 +153,16 @@ QCoro::Task<> MoviePlayback::_startPlayer(std::optional<qint64> fromSeconds)
         if (!self || !m_alive)
             co_return;
     }
+    if (const auto stored = m_s.history.getItem(QString::number(m_movie.stream_id)))
+        m_storedDurationSeconds = stored->durationSeconds;
     log(QStringLiteral("play from %1 s").arg(fromSeconds.value_or(0)));
     m_player->open(m_url, m_codec);
-    if (fromSeconds && *fromSeconds > 0)
+    if (!fromSeconds || *fromSeconds <= 0)
+        m_player->settleResume();
+    else
         launchGuarded(m_player->seekWhenReady(*fromSeconds, {m_timings.pollMs, m_timings.durationWaitMs, m_timings.secondSeekDelayMs},
-                                      [target = *fromSeconds] { log(QStringLiteral("resume seek to %1 s").arg(target)); }), this);
+                                              [target = *fromSeconds] { log(QStringLiteral("resume seek to %1 s").arg(target)); }),
+                      this);
     m_progressTimer.start();
     emit playbackStarted();
 }
@@ -178,14 +184,18 @@ void MoviePlayback::setBanner(bool visible)
 
 void MoviePlayback::_saveProgress()
 {
-    if (!m_started)
+    // Before the resume seek has landed (or the viewer chose the start) the position is not the
+    // viewer's: saving it would move the stored point back.
+    if (!m_started || !m_player->progressReady())
         return;
     qint64 durationSeconds = m_player->duration() / 1000;
     const qint64 positionSeconds = m_player->position() / 1000;
     if (durationSeconds == 0 && positionSeconds == 0)
         return;
-    if (durationSeconds < 1 && positionSeconds > 0)
-        durationSeconds = positionSeconds * 2;
+    if (durationSeconds < 1 && positionSeconds > 0) {
+        // A length not known yet keeps the one stored before; only a title never measured reads as half.
+        durationSeconds = m_storedDurationSeconds > 0 ? m_storedDurationSeconds : positionSeconds * 2;
+    }
     const QString image = !m_detailsImage.isEmpty() ? m_detailsImage : m_movie.stream_icon;
     m_s.history.saveProgress(QString::number(m_movie.stream_id), m_movie.name, QString(), image, positionSeconds,
                              durationSeconds, WatchItemType::movie, m_url);
@@ -328,6 +338,8 @@ void MoviePlayback::dispose()
     m_bannerTimer.stop();
     m_fastTimer.stop();
     m_holdTimer.stop();
+    if (m_started && !m_player->progressReady())
+        log(QStringLiteral("left before playback settled: the stored point stays"));
     _saveProgress();
     m_alive = false;
     m_player->dispose();

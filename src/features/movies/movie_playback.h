@@ -135,6 +135,7 @@ private:
     qint64 m_positionMs = 0;
     qint64 m_durationMs = 0;
     qint64 m_lastSecond = -1;
+    qint64 m_storedDurationSeconds = 0; // the history entry's length when playback started
     bool m_detailsLoading = true;
     QString m_codec;
     QString m_detailsImage;

@@ -212,8 +212,8 @@ void PlayerScreen::togglePlay()
 
 void PlayerScreen::skip(int direction)
 {
-    // A target before the start is taken as the start.
-    const qint64 target = std::max<qint64>(0, m_positionMs + direction * kSkipMs);
+    // A target before the start is taken as the start, one past the end as the end.
+    const qint64 target = PlaybackSteps::clampTarget(m_positionMs + direction * kSkipMs, m_durationMs);
     m_player->seek(target);
     startHideTimer();
 }

@@ -80,6 +80,7 @@ void RadioPlayback::_initPlayer()
             return;
         m_playing = playing;
         emit statusChanged();
+        noteRecovery();
     });
     connect(p, &AudioPlayback::processingStateChanged, this, [this](AudioPlayback::ProcessingState state) {
         const bool loading = state == State::Loading || state == State::Buffering;
@@ -87,6 +88,7 @@ void RadioPlayback::_initPlayer()
             return;
         m_loadingAudio = loading;
         emit statusChanged();
+        noteRecovery();
     });
     connect(p, &AudioPlayback::playerStateChanged, this, &RadioPlayback::watchForIdle);
     connect(p, &AudioPlayback::remoteCommand, this, &RadioPlayback::onRemote);
@@ -101,14 +103,26 @@ void RadioPlayback::watchForIdle()
     m_idleWatch.start(m_timings.idleWatchMs);
 }
 
+// A retry that brought the sound back ends that run of retries: the next drop gets its own.
+void RadioPlayback::noteRecovery()
+{
+    if (!m_alive || m_retryAttempts == 0 || m_starting || m_error || !m_playing || m_loadingAudio || !m_current)
+        return;
+    consoleLine(kPrefix + QStringLiteral("back after %1 retries: ").arg(m_retryAttempts) + m_current->name);
+    m_retryAttempts = 0;
+    emit statusChanged();
+}
+
 void RadioPlayback::setStarting(bool on)
 {
     if (on == m_starting)
         return;
     m_starting = on;
     // A source that failed went idle while it was starting; that idleness counts from now.
-    if (!on)
+    if (!on) {
+        noteRecovery();
         watchForIdle();
+    }
 }
 
 void RadioPlayback::setError(bool on)

@@ -79,6 +79,7 @@ signals:
 private:
     void onPlayerState();
     void watchForIdle();
+    void noteRecovery();
     void setStarting(bool on);
     void setError(bool on);
     void onRemote(AudioPlayback::RemoteCommand command);

@@ -116,17 +116,24 @@ void EpisodePlayerScreen::opened()
     // stream is its last second.
     if (NativeLivePlayerEngine *engine = m_player->engine()) {
         connect(engine, &NativeLivePlayerEngine::endedStream, this, [this] {
-            if (m_open && m_duration > 0)
+            m_streamEnded = true;
+            if (m_open && m_duration > 0) {
                 onPosition(m_duration);
+                applyEndRules();
+            }
         });
     }
+    m_player->setExpectedLength(VodPlayer::parseLength(m_args.episode.info.duration));
 
     const std::optional<WatchHistoryItem> item = m_s.history.getItem(m_args.historyId);
+    m_storedDuration = item ? item->durationSeconds : 0;
     log(QStringLiteral("open ") + m_args.label + QStringLiteral(" ") + maskSecrets(m_args.address));
     m_player->open(m_args.address, m_args.episode.info.codec_name);
     m_s.player.keepAwake.acquire();
     m_awake = true;
     if (item && item->hasProgress()) {
+        // Until the viewer answers the offer, the stored point is the one that counts.
+        m_player->holdForResume();
         QTimer::singleShot(m_s.timings.resumeDialogDelayMs, this, [this, item] {
             if (!m_open)
                 return;
@@ -147,6 +154,8 @@ void EpisodePlayerScreen::closing()
     m_nextTimer.stop();
     m_countdownTimer.stop();
     m_hideTimer.stop();
+    if (!m_player->progressReady())
+        log(QStringLiteral("left before playback settled: the stored point stays"));
     saveProgress();
     QPointer<VodPlayer> player(m_player);
     QTimer::singleShot(m_s.timings.disposeDelayMs, m_player, [player] {
@@ -209,9 +218,15 @@ void EpisodePlayerScreen::onPosition(qint64 seconds)
         return;
     m_position = seconds;
     emit positionChanged();
-    if (m_duration <= 0)
+    applyEndRules();
+}
+
+void EpisodePlayerScreen::applyEndRules()
+{
+    // A length libmpv is still guessing must not end the episode; the stream's own end is certain.
+    if (m_duration <= 0 || (!m_streamEnded && !m_player->lengthTrusted()))
         return;
-    const double f = double(seconds) / double(m_duration);
+    const double f = double(m_position) / double(m_duration);
     bool changed = false;
     if (f >= kNextButtonAt && hasNext() && !m_nextShown) {
         m_nextShown = true;
@@ -244,12 +259,15 @@ void EpisodePlayerScreen::onDuration(qint64 seconds)
 
 void EpisodePlayerScreen::saveProgress()
 {
+    // Before the resume is settled the position is not the viewer's: the stored point stays.
+    if (!m_player->progressReady())
+        return;
     const qint64 d = m_duration;
     const qint64 p = m_position;
     if (d == 0 && p == 0)
         return;
-    // A duration never reported: the progress reads as one half.
-    const qint64 saved = d < 1 ? 2 * p : d;
+    // A duration not known yet keeps the stored one; one never reported reads as one half.
+    const qint64 saved = d >= 1 ? d : (m_storedDuration > 0 ? m_storedDuration : 2 * p);
     m_s.history.saveProgress(m_args.historyId, m_args.seriesName, m_args.label, m_args.cover, p, saved,
                              WatchItemType::episode, m_args.address);
 }
@@ -431,6 +449,7 @@ void EpisodePlayerScreen::retry()
         m_error = false;
         emit errorChanged();
     }
+    m_streamEnded = false;
     m_player->open(m_args.address, m_args.episode.info.codec_name);
 }
 
@@ -449,6 +468,7 @@ QString EpisodePlayerScreen::resumeContinueText() const
 
 void EpisodePlayerScreen::resumeFromStart()
 {
+    m_player->settleResume();
     m_resume.reset();
     emit resumeChanged();
     emit focusRequested();
@@ -462,28 +482,9 @@ void EpisodePlayerScreen::resumeContinue()
     m_resume.reset();
     emit resumeChanged();
     emit focusRequested();
-    seekWhenReady(target);
-}
-
-void EpisodePlayerScreen::seekWhenReady(qint64 target)
-{
-    pollSeek(target, 0);
-}
-
-void EpisodePlayerScreen::pollSeek(qint64 target, int waitedMs)
-{
-    if (!m_open)
-        return;
-    if (m_duration == 0 && waitedMs < m_s.timings.seekWaitMs) {
-        QTimer::singleShot(m_s.timings.seekPollMs, this,
-                           [this, target, waitedMs] { pollSeek(target, waitedMs + m_s.timings.seekPollMs); });
-        return;
-    }
-    seekTo(target);
-    QTimer::singleShot(m_s.timings.seekCheckMs, this, [this, target] {
-        if (m_open && m_player->position() / 1000 < target - kSeekShortfallSeconds)
-            seekTo(target);
-    });
+    log(QStringLiteral("resume at %1 s").arg(target));
+    QCoro::connect(m_player->seekWhenReady(target, {m_s.timings.seekPollMs, m_s.timings.seekWaitMs, m_s.timings.seekCheckMs}),
+                   this, [] {});
 }
 
 // ------------------------------------------------------------------ moving on

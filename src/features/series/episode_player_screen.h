@@ -56,7 +56,6 @@ public:
     static constexpr double kNextButtonAt = 0.95;
     static constexpr double kEndAt = 0.99;
     static constexpr double kSwipeSpeed = 250.0; // pixels per second
-    static constexpr qint64 kSeekShortfallSeconds = 5;
 
     EpisodePlayerScreen(SeriesServices services, EpisodePlayerArgs args, QObject *parent = nullptr);
     ~EpisodePlayerScreen() override;
@@ -148,8 +147,7 @@ private:
     void onHide();
     void seekBy(int direction);
     void seekTo(qint64 seconds);
-    void seekWhenReady(qint64 target);
-    void pollSeek(qint64 target, int waitedMs);
+    void applyEndRules();
     void playNextEpisode();
     void replaceWith(int index);
     void stopCountdown();
@@ -178,8 +176,10 @@ private:
     bool m_leaving = false;
     bool m_awake = false;
     bool m_focusOnScreen = true;
+    bool m_streamEnded = false;
     qint64 m_position = 0;
     qint64 m_duration = 0;
+    qint64 m_storedDuration = 0; // the history entry's length when the episode opened
     int m_countdown = EpisodePlayerTimings::kCountdownStart;
     PlaybackSteps::Acceleration m_seek;
     std::optional<WatchHistoryItem> m_resume;

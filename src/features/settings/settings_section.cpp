@@ -479,6 +479,12 @@ void SettingsSection::toggleVodKind()
 
 void SettingsSection::toggleLiveKind()
 {
+    // While software decoding forces VLC the item shows VLC; storing the other kind would only
+    // replace the choice that comes back once software decoding is off.
+    if (m_software) {
+        showMessage(QStringLiteral("A descodificação por software precisa do VLC"));
+        return;
+    }
     m_s.livePlayer.set(m_liveKind == LiveBackend::exo ? LiveBackend::vlc : LiveBackend::exo);
     // Read back: software decoding keeps the live kind on VLC whatever is stored.
     m_liveKind = m_s.livePlayer.get();
