@@ -483,8 +483,8 @@ void EpisodePlayerScreen::resumeContinue()
     emit resumeChanged();
     emit focusRequested();
     log(QStringLiteral("resume at %1 s").arg(target));
-    QCoro::connect(m_player->seekWhenReady(target, {m_s.timings.seekPollMs, m_s.timings.seekWaitMs, m_s.timings.seekCheckMs}),
-                   this, [] {});
+    launchGuarded(m_player->seekWhenReady(target, {m_s.timings.seekPollMs, m_s.timings.seekWaitMs, m_s.timings.seekCheckMs}),
+                  this);
 }
 
 // ------------------------------------------------------------------ moving on
