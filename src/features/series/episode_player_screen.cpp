@@ -3,6 +3,7 @@
 #include "key_map.h"
 #include "playback_steps.h"
 #include "log/console.h"
+#include "log/guarded_task.h"
 #include "log/mask.h"
 #include "platform/keep_awake.h"
 #include "player_context.h"
