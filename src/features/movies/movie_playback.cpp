@@ -251,6 +251,7 @@ void MoviePlayback::skipPressed(int direction)
     m_pressDirection = direction;
     m_held = false;
     m_holdTimer.start();
+    emit skipHeldChanged();
 }
 
 void MoviePlayback::skipReleased()
@@ -262,6 +263,7 @@ void MoviePlayback::skipReleased()
         skip(m_pressDirection);
     m_held = false;
     m_pressDirection = 0;
+    emit skipHeldChanged();
 }
 
 void MoviePlayback::skipCancelled()
@@ -271,6 +273,7 @@ void MoviePlayback::skipCancelled()
         _stopFastSeek();
     m_held = false;
     m_pressDirection = 0;
+    emit skipHeldChanged();
 }
 
 void MoviePlayback::togglePlay()
