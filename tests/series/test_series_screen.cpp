@@ -102,6 +102,14 @@ bool focusedTileShown(QQuickWindow *w, const QString &name)
 }
 } // namespace
 
+// One key and the control it must reach; the test stops at the first miss.
+#define STEP(key, expected)                                                                                    \
+    do {                                                                                                       \
+        step(key, expected);                                                                                   \
+        if (QTest::currentTestFailed())                                                                        \
+            return;                                                                                            \
+    } while (false)
+
 class TestSeriesScreen : public QObject
 {
     Q_OBJECT
@@ -304,51 +312,51 @@ private slots:
         };
         openWithKeys();
         ui.screenshot(QStringLiteral("series_panel_opened"));
-        step(Qt::Key_Down, QStringLiteral("season_tab_0"));
-        step(Qt::Key_Down, QStringLiteral("episode_row_0"));
-        step(Qt::Key_Down, QStringLiteral("episode_row_1"));
-        step(Qt::Key_Down, QStringLiteral("episode_row_2"));
+        STEP(Qt::Key_Down, QStringLiteral("season_tab_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_1"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_2"));
         ui.screenshot(QStringLiteral("series_panel_row_2"));
 
         // The second season: Up from its first row goes back to its tab.
-        step(Qt::Key_Up, QStringLiteral("episode_row_1"));
-        step(Qt::Key_Up, QStringLiteral("episode_row_0"));
-        step(Qt::Key_Up, QStringLiteral("season_tab_0"));
-        step(Qt::Key_Right, QStringLiteral("season_tab_1"));
+        STEP(Qt::Key_Up, QStringLiteral("episode_row_1"));
+        STEP(Qt::Key_Up, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Up, QStringLiteral("season_tab_0"));
+        STEP(Qt::Key_Right, QStringLiteral("season_tab_1"));
         press(w, Qt::Key_Return);
         QTRY_COMPARE(section->panel()->selectedSeason(), 1);
-        step(Qt::Key_Down, QStringLiteral("episode_row_0"));
-        step(Qt::Key_Down, QStringLiteral("episode_row_1"));
-        step(Qt::Key_Up, QStringLiteral("episode_row_0"));
-        step(Qt::Key_Up, QStringLiteral("season_tab_1"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_1"));
+        STEP(Qt::Key_Up, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Up, QStringLiteral("season_tab_1"));
         ui.screenshot(QStringLiteral("series_panel_selected_tab"));
 
         // The last tab is the edge of the section: Right stays; Down reaches the first row.
-        step(Qt::Key_Right, QStringLiteral("season_tab_2"));
-        step(Qt::Key_Right, QStringLiteral("season_tab_2"));
-        step(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Right, QStringLiteral("season_tab_2"));
+        STEP(Qt::Key_Right, QStringLiteral("season_tab_2"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
 
         // Back to the long first season, scrolled to its end; a tab taken by the pointer, then Down.
-        step(Qt::Key_Up, QStringLiteral("season_tab_1"));
-        step(Qt::Key_Left, QStringLiteral("season_tab_0"));
+        STEP(Qt::Key_Up, QStringLiteral("season_tab_1"));
+        STEP(Qt::Key_Left, QStringLiteral("season_tab_0"));
         press(w, Qt::Key_Return);
         QTRY_COMPARE(section->panel()->selectedSeason(), 0);
-        step(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
         for (int row = 1; row < 8; ++row)
-            step(Qt::Key_Down, QStringLiteral("episode_row_%1").arg(row));
+            STEP(Qt::Key_Down, QStringLiteral("episode_row_%1").arg(row));
         ui.screenshot(QStringLiteral("series_panel_last_row"));
         findItem(w->contentItem(), QStringLiteral("season_tab_0"))->forceActiveFocus();
-        step(Qt::Key_Down, QStringLiteral("episode_row_0"));
-        step(Qt::Key_Down, QStringLiteral("episode_row_1"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_1"));
 
         // Closed and opened again: the rows start over.
         press(w, Qt::Key_Escape);
         QTRY_VERIFY(!section->panel()->isOpen());
         openWithKeys();
         ui.screenshot(QStringLiteral("series_panel_reopened"));
-        step(Qt::Key_Down, QStringLiteral("season_tab_0"));
-        step(Qt::Key_Down, QStringLiteral("episode_row_0"));
-        step(Qt::Key_Down, QStringLiteral("episode_row_1"));
+        STEP(Qt::Key_Down, QStringLiteral("season_tab_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_1"));
     }
 
     // The details screen: the first row takes the focus once; scrolling a long season down and back
@@ -376,13 +384,13 @@ private slots:
             QTRY_VERIFY2(ui.focusedName() == expected, qPrintable(expected + QStringLiteral(" != ") + ui.focusedName()));
         };
         for (int row = 1; row <= 20; ++row)
-            step(Qt::Key_Down, QStringLiteral("episode_row_%1").arg(row));
+            STEP(Qt::Key_Down, QStringLiteral("episode_row_%1").arg(row));
         ui.screenshot(QStringLiteral("series_details_row_20"));
         for (int row = 19; row >= 0; --row)
-            step(Qt::Key_Up, QStringLiteral("episode_row_%1").arg(row));
-        step(Qt::Key_Up, QStringLiteral("season_tab_0"));
-        step(Qt::Key_Down, QStringLiteral("episode_row_0"));
-        step(Qt::Key_Down, QStringLiteral("episode_row_1"));
+            STEP(Qt::Key_Up, QStringLiteral("episode_row_%1").arg(row));
+        STEP(Qt::Key_Up, QStringLiteral("season_tab_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_1"));
         ui.screenshot(QStringLiteral("series_details_back_up"));
 
         // T1 E2 plays; paused, with the controls gone, Up opens the overlay on its tile and Right
@@ -399,9 +407,9 @@ private slots:
         press(w, Qt::Key_Up);
         QTRY_VERIFY(player->overlayVisible());
         QTRY_COMPARE(ui.focusedName(), QStringLiteral("episode_tile_1"));
-        step(Qt::Key_Right, QStringLiteral("episode_tile_2"));
-        step(Qt::Key_Right, QStringLiteral("episode_tile_3"));
-        step(Qt::Key_Left, QStringLiteral("episode_tile_2"));
+        STEP(Qt::Key_Right, QStringLiteral("episode_tile_2"));
+        STEP(Qt::Key_Right, QStringLiteral("episode_tile_3"));
+        STEP(Qt::Key_Left, QStringLiteral("episode_tile_2"));
         ui.screenshot(QStringLiteral("episode_overlay_next_tile"));
         press(w, Qt::Key_Down);
         QTRY_VERIFY(!player->overlayVisible());
