@@ -6,6 +6,7 @@
 #include "catchup_player_screen.h"
 #include "key_map.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 using namespace CatchupTest;
@@ -390,6 +391,45 @@ private slots:
         QVERIFY(!f.port.fullScreen);
         QVERIFY(player->proxy()->engine()->isDisposed());
         emit lifecycle.paused(); // no longer observed
+    }
+
+    // Quick Right presses add up from the target of the one before, not from the last position the
+    // engine reported; a held slider or step button keeps the controls (no hide timer runs).
+    void playerStepsAndPointerHolds()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.timings.controlsHideMs = 200;
+        f.timings.positionPollMs = 50;
+        QFile feature(PlayerFixture::media(QStringLiteral("feature.ts")));
+        QVERIFY(feature.open(QIODevice::ReadOnly));
+        f.provider.setOverride(QStringLiteral("/timeshift/"), {.body = feature.readAll(), .contentType = "video/mp2t"});
+        f.pushBase();
+        f.navigator.push(std::make_unique<CatchupPlayerScreen>(
+                             f.services(),
+                             CatchupRequest{f.provider.baseUrl() + QStringLiteral("/timeshift/tester/s3cret/60/2026-07-09:20-05/101.ts"),
+                                            QStringLiteral("RTP 1"), QStringLiteral("X"), QStringLiteral("20:05 - 21:05")},
+                             f.timings),
+                         0);
+        auto *player = qobject_cast<CatchupPlayerScreen *>(f.navigator.current());
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing() && player->durationMs() >= 50000, 20000);
+        player->proxy()->pollPosition();
+        const qint64 from = player->proxy()->position();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(player->key(Qt::Key_Right));
+        QVERIFY(player->positionMs() >= from + 3 * CatchupTimings::kStepMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->pendingTargetMs(), 20000);
+        QVERIFY(player->proxy()->position() >= from + 3 * CatchupTimings::kStepMs - 2000);
+
+        player->setPointerHeld(true);
+        QVERIFY(player->controlsVisible());
+        QVERIFY(!player->hideTimerRunning());
+        QVERIFY(player->key(Qt::Key_Left));
+        QVERIFY(!player->hideTimerRunning());
+        QVERIFY(player->controlsVisible());
+        player->setPointerHeld(false);
+        QVERIFY(player->hideTimerRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!player->controlsVisible(), 10000);
     }
 
     void playerTimeTexts_data()

@@ -25,6 +25,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <optional>
+
 namespace MoviesTest {
 
 constexpr qint64 kDay = 86400;
@@ -89,7 +91,8 @@ struct Fixture
     MovieTimings timings;
     bool started = false;
 
-    Fixture() : provider(catalogue(QDateTime::currentSecsSinceEpoch()))
+    explicit Fixture(std::optional<FakeCatalogue> c = std::nullopt)
+        : provider(c ? std::move(*c) : catalogue(QDateTime::currentSecsSinceEpoch()))
     {
         timings.controlsHideMs = 300;
         timings.bannerMs = 1500;

@@ -310,6 +310,67 @@ private slots:
         QCOMPARE(screen->positionSeconds(), 0);
     }
 
+    // The resume question holds the keys: arrows and Up do nothing to the player beneath, and the
+    // controls' hide timer leaves the focus in the question.
+    void resumeQuestionHoldsTheKeys()
+    {
+        Fixture f;
+        f.timings.controlsHideMs = 1500;
+        QVERIFY(f.start());
+        const EpisodePlayerArgs args = argsFor(f, 13, QStringLiteral("1301"));
+        f.history.saveProgress(args.historyId, args.seriesName, args.label, {}, 50, 100, WatchItemType::episode, {});
+        EpisodePlayerScreen *screen = push(f, args);
+        QTRY_VERIFY(screen->resumeVisible());
+        QVERIFY(screen->controlsVisible());
+        QSignalSpy focus(screen, &EpisodePlayerScreen::focusRequested);
+        // A key on a button of the question (the focus is not on the screen's own point).
+        QVERIFY(!screen->key(Qt::Key_Right, false, false, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->controlsVisible(), 10000);
+        QCOMPARE(focus.count(), 0);
+        QVERIFY(!screen->key(Qt::Key_Right, false, false, false));
+        QVERIFY(!screen->key(Qt::Key_Left, false, false, false));
+        QVERIFY(!screen->controlsVisible());
+        QVERIFY(!screen->key(Qt::Key_Up, false, false, false));
+        QVERIFY(!screen->overlayVisible());
+
+        screen->resumeFromStart();
+        QCOMPARE(focus.count(), 1);
+        QVERIFY(screen->key(Qt::Key_Up, false, false, true));
+        QVERIFY(screen->overlayVisible());
+    }
+
+    // The hide timer takes the focus off a control the view says is focused, however the focus got
+    // there (a pointer, not a key).
+    void hideTimerMovesTheFocusOffTheControls()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        EpisodePlayerScreen *screen = push(f, argsFor(f, 13, QStringLiteral("1301")));
+        QSignalSpy focus(screen, &EpisodePlayerScreen::focusRequested);
+        screen->setControlsFocused(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->controlsVisible(), 10000);
+        QCOMPARE(focus.count(), 1);
+    }
+
+    // The countdown starts the next episode in the mini player the window is in: it stays there.
+    void nextEpisodeStaysInTheMiniPlayer()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        QPointer<EpisodePlayerScreen> first = push(f, argsFor(f, 13, QStringLiteral("1301")));
+        QVERIFY(f.port.fullScreen);
+        first->enterMiniPlayer();
+        QVERIFY(f.window.miniMode());
+        QVERIFY(!f.port.fullScreen);
+        first->onDuration(100);
+        first->onPosition(99);
+        QVERIFY(first->countdownRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(f.playerScreen() && f.playerScreen() != first, 10000);
+        QCOMPARE(f.playerScreen()->label(), QStringLiteral("T1 E2"));
+        QVERIFY(f.window.miniMode());
+        QVERIFY(!f.port.fullScreen);
+    }
+
     // The overlay lists the playing season by number; choosing the playing episode only closes it,
     // another one replaces the player.
     void overlayChoice()

@@ -44,12 +44,71 @@ bool settled(const UiHarness &ui)
     return stack && !stack->property("busy").toBool();
 }
 
+// A narrower window: the series grid has three columns.
+const QByteArray kNarrowHarness = QByteArray(kHarness).replace("width: 1280", "width: 640");
+
 void press(QWindow *w, Qt::Key key)
 {
     QTest::keyPress(w, key);
     QTest::keyRelease(w, key);
 }
+
+// Ten series in Drama, most recent first by number: tile 0 is "Série 1".
+FakeCatalogue tenSeries()
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    FakeCatalogue c = catalogue(now);
+    QJsonArray list;
+    for (int i = 1; i <= 10; ++i)
+        list.append(series(400 + i, QStringLiteral("Série %1").arg(i), QStringLiteral("20"), now - i * 3600));
+    c.series = list;
+    return c;
+}
+
+// Series 12 with three seasons: thirty episodes in the first (far more rows than fit), three and two
+// in the others.
+FakeCatalogue longSeasons()
+{
+    FakeCatalogue c = catalogue(QDateTime::currentSecsSinceEpoch());
+    QByteArray body = "{\"info\":{\"name\":\"Mistura\"},\"episodes\":{";
+    const int counts[] = {30, 3, 2};
+    for (int season = 1; season <= 3; ++season) {
+        body += (season > 1 ? ",\"" : "\"") + QByteArray::number(season) + "\":[";
+        for (int e = 1; e <= counts[season - 1]; ++e)
+            body += (e > 1 ? "," : "")
+                    + episode(QString::number(season * 100 + e), e, QString::number(season), QStringLiteral("Ep %1").arg(e));
+        body += "]";
+    }
+    body += "}}";
+    c.seriesInfo.insert(12, body);
+    return c;
+}
+
+// The focused item is the named tile, shown whole inside its grid, and the grid's current cell.
+bool focusedTileShown(QQuickWindow *w, const QString &name)
+{
+    QQuickItem *item = w->activeFocusItem();
+    if (!item || item->objectName() != name || !item->isVisible())
+        return false;
+    QQuickItem *cell = item->parentItem();
+    QQuickItem *grid = cell ? cell->parentItem() : nullptr;
+    while (grid && !grid->inherits("QQuickGridView"))
+        grid = grid->parentItem();
+    if (!grid)
+        return false;
+    const QRectF inGrid = cell->mapRectToItem(grid, QRectF(0, 0, cell->width(), cell->height()));
+    const bool whole = inGrid.top() >= -1 && inGrid.bottom() <= grid->height() + 1;
+    return whole && cell->property("index").toInt() == grid->property("currentIndex").toInt();
+}
 } // namespace
+
+// One key and the control it must reach; the test stops at the first miss.
+#define STEP(key, expected)                                                                                    \
+    do {                                                                                                       \
+        step(key, expected);                                                                                   \
+        if (QTest::currentTestFailed())                                                                        \
+            return;                                                                                            \
+    } while (false)
 
 class TestSeriesScreen : public QObject
 {
@@ -151,6 +210,210 @@ private slots:
         press(w, Qt::Key_Escape);
         QTRY_VERIFY(!section->panel()->isOpen());
         QTRY_COMPARE(ui.focusedName(), QStringLiteral("series_tile_0"));
+    }
+
+    // Every tile of the grid is reachable with the arrows: a walk through a 3 x 3 block cell by cell,
+    // then out of it by its edges (Up to the search row, Left to the categories).
+    void gridMovesByCellWithArrows()
+    {
+        Fixture f(tenSeries());
+        QVERIFY(f.start());
+        UiHarness ui;
+        QVERIFY(ui.load(kNarrowHarness, {{QStringLiteral("navigator"), QVariant::fromValue<QObject *>(&f.navigator)}}));
+        auto *section = new SeriesScreen(f.services());
+        f.navigator.push(std::unique_ptr<ScreenModel>(section), 0);
+        QQuickWindow *w = ui.window();
+        QTRY_VERIFY_WITH_TIMEOUT(!section->browser()->loading(), 10000);
+        QTRY_VERIFY(settled(ui));
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("series_tile_0")));
+        findItem(w->contentItem(), QStringLiteral("series_first_category"))->forceActiveFocus();
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("series_first_category"));
+        ui.screenshot(QStringLiteral("series_grid_start"));
+        press(w, Qt::Key_Right);
+        ui.screenshot(QStringLiteral("series_grid_entered"));
+        QTRY_VERIFY2(focusedTileShown(w, QStringLiteral("series_tile_0")), qPrintable(ui.focusedName()));
+
+        const std::pair<Qt::Key, int> walk[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Down, 5},
+                                                {Qt::Key_Left, 4},  {Qt::Key_Left, 3},   {Qt::Key_Down, 6},
+                                                {Qt::Key_Right, 7}, {Qt::Key_Right, 8}, {Qt::Key_Right, 8},
+                                                {Qt::Key_Up, 5},
+                                                {Qt::Key_Up, 2}};
+        for (const auto &[key, index] : walk) {
+            press(w, key);
+            const QString name = QStringLiteral("series_tile_%1").arg(index);
+            QTRY_VERIFY2(focusedTileShown(w, name), qPrintable(name + QStringLiteral(" != ") + ui.focusedName()));
+            // The focused tile has grown to its focused size (and the one before has shrunk back).
+            QTRY_VERIFY(w->activeFocusItem()->scale() > 1.099);
+            ui.screenshot(QStringLiteral("series_grid_") + name);
+        }
+
+        press(w, Qt::Key_Up);
+        QTRY_VERIFY(ui.focusedName() == QLatin1String("seriesSearchBox") || ui.focusedName() == QLatin1String("seriesSortButton"));
+        press(w, Qt::Key_Down);
+        QTRY_VERIFY(ui.focusedName().startsWith(QLatin1String("series_tile_")));
+        const int entered = ui.focusedName().mid(12).toInt();
+        QVERIFY(entered >= 0 && entered <= 2);
+        press(w, Qt::Key_Down);
+        QTRY_VERIFY(focusedTileShown(w, QStringLiteral("series_tile_%1").arg(entered + 3)));
+        while (ui.focusedName() != QLatin1String("series_tile_3")) {
+            const QString before = ui.focusedName();
+            press(w, Qt::Key_Left);
+            QTRY_VERIFY(ui.focusedName() != before);
+        }
+        press(w, Qt::Key_Left);
+        QTRY_VERIFY(ui.focusedName().startsWith(QLatin1String("series_")) && ui.focusedName().contains(QLatin1String("category")));
+
+        // OK on a tile reached by the arrows opens that series.
+        press(w, Qt::Key_Right);
+        QTRY_VERIFY(ui.focusedName().startsWith(QLatin1String("series_tile_")));
+        press(w, Qt::Key_Right);
+        const QString chosen = ui.focusedName();
+        QTRY_VERIFY(focusedTileShown(w, chosen));
+        press(w, Qt::Key_Return);
+        QTRY_VERIFY(section->panel()->isOpen());
+        QCOMPARE(section->panel()->seriesName(), section->browser()->shown().at(chosen.mid(12).toInt()).name);
+    }
+
+    // The panel's episode rows and season tabs with keys: each Down moves one row from the focused
+    // one, Up from the first row goes to the selected season's tab, Down from any tab to the first row,
+    // Right on the last tab stays there; reopening the panel starts over.
+    void panelRowsAndTabsWithKeys()
+    {
+        Fixture f(longSeasons());
+        QVERIFY(f.start());
+        UiHarness ui;
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("navigator"), QVariant::fromValue<QObject *>(&f.navigator)}}));
+        auto *section = new SeriesScreen(f.services());
+        f.navigator.push(std::unique_ptr<ScreenModel>(section), 0);
+        QQuickWindow *w = ui.window();
+        QTRY_VERIFY_WITH_TIMEOUT(!section->browser()->loading(), 10000);
+        QTRY_VERIFY(settled(ui));
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("series_tile_1")));
+        int mixed = -1;
+        for (int i = 0; i < section->browser()->shown().size(); ++i)
+            if (section->browser()->shown().at(i).series_id == 12)
+                mixed = i;
+        QVERIFY(mixed >= 0);
+        const QString tile = QStringLiteral("series_tile_%1").arg(mixed);
+        auto openWithKeys = [&] {
+            findItem(w->contentItem(), tile)->forceActiveFocus();
+            QTRY_COMPARE(ui.focusedName(), tile);
+            press(w, Qt::Key_Return);
+            QTRY_VERIFY(section->panel()->isOpen() && !section->panel()->detailLoading());
+            QTRY_COMPARE(ui.focusedName(), QStringLiteral("series_detail_back"));
+            QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("episode_row_2")));
+            // The tab row has been laid out (a key before the next frame would meet its tabs in a pile).
+            QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("season_tab_1"))
+                        && findItem(w->contentItem(), QStringLiteral("season_tab_1"))->x() > 0);
+        };
+        auto step = [&](Qt::Key key, const QString &expected) {
+            press(w, key);
+            QTRY_VERIFY2(ui.focusedName() == expected, qPrintable(expected + QStringLiteral(" != ") + ui.focusedName()));
+        };
+        openWithKeys();
+        ui.screenshot(QStringLiteral("series_panel_opened"));
+        STEP(Qt::Key_Down, QStringLiteral("season_tab_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_1"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_2"));
+        ui.screenshot(QStringLiteral("series_panel_row_2"));
+
+        // The second season: Up from its first row goes back to its tab.
+        STEP(Qt::Key_Up, QStringLiteral("episode_row_1"));
+        STEP(Qt::Key_Up, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Up, QStringLiteral("season_tab_0"));
+        STEP(Qt::Key_Right, QStringLiteral("season_tab_1"));
+        press(w, Qt::Key_Return);
+        QTRY_COMPARE(section->panel()->selectedSeason(), 1);
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_1"));
+        STEP(Qt::Key_Up, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Up, QStringLiteral("season_tab_1"));
+        ui.screenshot(QStringLiteral("series_panel_selected_tab"));
+
+        // The last tab is the edge of the section: Right stays; Down reaches the first row.
+        STEP(Qt::Key_Right, QStringLiteral("season_tab_2"));
+        STEP(Qt::Key_Right, QStringLiteral("season_tab_2"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+
+        // Back to the long first season, scrolled to its end; a tab taken by the pointer, then Down.
+        STEP(Qt::Key_Up, QStringLiteral("season_tab_1"));
+        STEP(Qt::Key_Left, QStringLiteral("season_tab_0"));
+        press(w, Qt::Key_Return);
+        QTRY_COMPARE(section->panel()->selectedSeason(), 0);
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        for (int row = 1; row < 8; ++row)
+            STEP(Qt::Key_Down, QStringLiteral("episode_row_%1").arg(row));
+        ui.screenshot(QStringLiteral("series_panel_last_row"));
+        findItem(w->contentItem(), QStringLiteral("season_tab_0"))->forceActiveFocus();
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_1"));
+
+        // Closed and opened again: the rows start over.
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!section->panel()->isOpen());
+        openWithKeys();
+        ui.screenshot(QStringLiteral("series_panel_reopened"));
+        STEP(Qt::Key_Down, QStringLiteral("season_tab_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_1"));
+    }
+
+    // The details screen: the first row takes the focus once; scrolling a long season down and back
+    // up moves one row per key. The season overlay of the player then goes on from the playing tile.
+    void detailsLongSeasonAndEpisodeOverlay()
+    {
+        Fixture f(longSeasons());
+        QVERIFY(f.start());
+        UiHarness ui;
+        QVERIFY(ui.load(kHarness, {{QStringLiteral("navigator"), QVariant::fromValue<QObject *>(&f.navigator)}}));
+        QQuickWindow *w = ui.window();
+        SeriesServices services = f.services();
+        SeriesLauncher launcher(services);
+        SeriesStream mixed;
+        mixed.series_id = 12;
+        mixed.name = QStringLiteral("Mistura");
+        launcher.openSeries(mixed);
+        auto *details = qobject_cast<SeriesDetailWrapper *>(f.navigator.current());
+        QVERIFY(details);
+        QTRY_VERIFY_WITH_TIMEOUT(!details->loading(), 10000);
+        QTRY_VERIFY(settled(ui));
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("episode_row_0"));
+        auto step = [&](Qt::Key key, const QString &expected) {
+            press(w, key);
+            QTRY_VERIFY2(ui.focusedName() == expected, qPrintable(expected + QStringLiteral(" != ") + ui.focusedName()));
+        };
+        for (int row = 1; row <= 20; ++row)
+            STEP(Qt::Key_Down, QStringLiteral("episode_row_%1").arg(row));
+        ui.screenshot(QStringLiteral("series_details_row_20"));
+        for (int row = 19; row >= 0; --row)
+            STEP(Qt::Key_Up, QStringLiteral("episode_row_%1").arg(row));
+        STEP(Qt::Key_Up, QStringLiteral("season_tab_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_0"));
+        STEP(Qt::Key_Down, QStringLiteral("episode_row_1"));
+        ui.screenshot(QStringLiteral("series_details_back_up"));
+
+        // T1 E2 plays; paused, with the controls gone, Up opens the overlay on its tile and Right
+        // goes to the next one.
+        press(w, Qt::Key_Return);
+        QTRY_VERIFY(f.playerScreen());
+        EpisodePlayerScreen *player = f.playerScreen();
+        QCOMPARE(player->label(), QStringLiteral("T1 E2"));
+        QTRY_VERIFY(settled(ui));
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
+        player->togglePlay();
+        QTRY_VERIFY_WITH_TIMEOUT(!player->playing() && !player->controlsVisible(), 10000);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("episode_player_keyboard"));
+        press(w, Qt::Key_Up);
+        QTRY_VERIFY(player->overlayVisible());
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("episode_tile_1"));
+        STEP(Qt::Key_Right, QStringLiteral("episode_tile_2"));
+        STEP(Qt::Key_Right, QStringLiteral("episode_tile_3"));
+        STEP(Qt::Key_Left, QStringLiteral("episode_tile_2"));
+        ui.screenshot(QStringLiteral("episode_overlay_next_tile"));
+        press(w, Qt::Key_Down);
+        QTRY_VERIFY(!player->overlayVisible());
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("episode_player_keyboard"));
     }
 
     // The details screen opens on the given episode's season, starts it after the first frame, and

@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 // Finds an item by object name in the item tree; Repeater and ListView delegates are not QObject
@@ -51,6 +52,7 @@ struct UiHarness
             return false;
         }
         if (auto *w = window()) {
+            traceFocus(w);
             w->show();
             w->requestActivate();
             if (!QTest::qWaitForWindowExposed(w))
@@ -59,6 +61,22 @@ struct UiHarness
             [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(w);
         }
         return true;
+    }
+
+    // As the binary does with VELKARAN_TRACE_FOCUS: one "[FOCUS] <name>" line per change, the class
+    // name standing in for an item without a name.
+    static void traceFocus(QQuickWindow *w)
+    {
+        if (qEnvironmentVariableIsEmpty("VELKARAN_TRACE_FOCUS"))
+            return;
+        QObject::connect(w, &QQuickWindow::activeFocusItemChanged, w, [w] {
+            const QQuickItem *item = w->activeFocusItem();
+            QString name = item ? item->objectName() : QString();
+            if (item && name.isEmpty())
+                name = QString::fromLatin1(item->metaObject()->className());
+            std::printf("[FOCUS] %s\n", qPrintable(name));
+            std::fflush(stdout);
+        });
     }
 
     template<typename T = QQuickItem>

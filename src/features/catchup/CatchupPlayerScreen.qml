@@ -130,6 +130,7 @@ FocusScope {
             spacing: root.unit * 0.05
             CircleButton {
                 objectName: "stepBackButton"
+                onPressedChanged: root.model.setPointerHeld(pressed)
                 icon: "replay_10"
                 size: root.unit * 0.07
                 anchors.verticalCenter: parent.verticalCenter
@@ -146,6 +147,7 @@ FocusScope {
             }
             CircleButton {
                 objectName: "stepForwardButton"
+                onPressedChanged: root.model.setPointerHeld(pressed)
                 icon: "forward_10"
                 size: root.unit * 0.07
                 anchors.verticalCenter: parent.verticalCenter
@@ -201,6 +203,7 @@ FocusScope {
                     onPressed: (mouse) => { dragValue = valueAt(mouse.x) }
                     onPositionChanged: (mouse) => { dragValue = valueAt(mouse.x) }
                     onReleased: (mouse) => root.model.sliderMoved(valueAt(mouse.x))
+                    onPressedChanged: root.model.setPointerHeld(pressed)
                 }
             }
         }

@@ -8,6 +8,7 @@ Rectangle {
     property real size: 48
     property real iconSize: size * 0.6
     property color fill: Theme.alpha(Theme.black, 0.5)
+    readonly property alias pressed: mouse.pressed
     signal clicked()
 
     width: size

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdlib>
 
 CatchupPlayerScreen::CatchupPlayerScreen(CatchupServices services, CatchupRequest request, CatchupTimings timings,
                                          QObject *parent)
@@ -21,7 +22,7 @@ CatchupPlayerScreen::CatchupPlayerScreen(CatchupServices services, CatchupReques
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(m_timings.controlsHideMs);
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
-        if (m_open)
+        if (m_open && !m_pointerHeld)
             setControlsVisible(false);
     });
     m_positionTimer.setInterval(m_timings.positionPollMs);
@@ -107,8 +108,14 @@ void CatchupPlayerScreen::pollPosition()
     if (!m_open)
         return;
     m_proxy->pollPosition();
-    const qint64 position = m_proxy->position();
     const qint64 duration = m_proxy->duration();
+    qint64 position = m_proxy->position();
+    // The player has got where the last seek went: steps go on from what it reports again. Until
+    // then the target is what shows.
+    if (m_pendingTargetMs && std::abs(position - *m_pendingTargetMs) <= kSeekArrivedMs)
+        m_pendingTargetMs.reset();
+    if (m_pendingTargetMs)
+        position = *m_pendingTargetMs;
     if (position == m_positionMs && duration == m_durationMs)
         return;
     m_positionMs = position;
@@ -129,7 +136,8 @@ void CatchupPlayerScreen::setControlsVisible(bool visible)
 void CatchupPlayerScreen::showControls()
 {
     setControlsVisible(true);
-    m_hideTimer.start();
+    if (!m_pointerHeld)
+        m_hideTimer.start();
 }
 
 bool CatchupPlayerScreen::key(int key, int modifiers)
@@ -180,9 +188,26 @@ void CatchupPlayerScreen::step(int direction)
 {
     if (!m_open)
         return;
-    m_proxy->pollPosition();
-    const qint64 target = m_proxy->position() + (direction < 0 ? -1 : 1) * CatchupTimings::kStepMs;
-    m_proxy->seek(std::max<qint64>(0, target));
+    // Quick presses add up: each step goes on from the target of the one before, which the player may
+    // not have reached yet.
+    qint64 from = 0;
+    if (m_pendingTargetMs) {
+        from = *m_pendingTargetMs;
+    } else {
+        m_proxy->pollPosition();
+        from = m_proxy->position();
+    }
+    seekTo(std::max<qint64>(0, from + (direction < 0 ? -1 : 1) * CatchupTimings::kStepMs));
+}
+
+void CatchupPlayerScreen::seekTo(qint64 targetMs)
+{
+    m_pendingTargetMs = targetMs;
+    m_proxy->seek(targetMs);
+    if (targetMs != m_positionMs) {
+        m_positionMs = targetMs;
+        emit positionChanged();
+    }
 }
 
 void CatchupPlayerScreen::sliderMoved(double value)
@@ -190,7 +215,20 @@ void CatchupPlayerScreen::sliderMoved(double value)
     if (!m_open)
         return;
     const qint64 duration = m_durationMs / 1000;
-    m_proxy->seek(qint64(std::clamp(value, 0.0, 1.0) * double(duration)) * 1000);
+    seekTo(qint64(std::clamp(value, 0.0, 1.0) * double(duration)) * 1000);
+}
+
+void CatchupPlayerScreen::setPointerHeld(bool held)
+{
+    if (!m_open || held == m_pointerHeld)
+        return;
+    m_pointerHeld = held;
+    if (held) {
+        m_hideTimer.stop();
+        setControlsVisible(true);
+    } else {
+        m_hideTimer.start();
+    }
 }
 
 void CatchupPlayerScreen::close()

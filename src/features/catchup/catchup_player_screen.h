@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 // One past programme from the provider's archive, full screen: the engine in live mode with its
 // reopens, pause, 10-second steps, the position slider, and controls that hide by themselves.
 class CatchupPlayerScreen : public ScreenModel
@@ -55,6 +57,12 @@ public:
     Q_INVOKABLE void togglePlay();
     Q_INVOKABLE void step(int direction);
     Q_INVOKABLE void sliderMoved(double value);
+    // The slider or a step button is held down by the pointer: the controls stay until it is let go.
+    Q_INVOKABLE void setPointerHeld(bool held);
+    bool pointerHeld() const { return m_pointerHeld; }
+    bool hideTimerRunning() const { return m_hideTimer.isActive(); }
+    // Where the last step or slider seek was sent, until the player reports a position near it.
+    std::optional<qint64> pendingTargetMs() const { return m_pendingTargetMs; }
     Q_INVOKABLE void close();
 
 public slots:
@@ -72,7 +80,11 @@ protected:
     void closing() override;
 
 private:
+    // A reported position this close to the pending target counts as arrived.
+    static constexpr qint64 kSeekArrivedMs = 2000;
+
     void pollPosition();
+    void seekTo(qint64 targetMs);
     void showControls();
     void setControlsVisible(bool visible);
 
@@ -87,6 +99,8 @@ private:
     bool m_playing = false;
     qint64 m_positionMs = 0;
     qint64 m_durationMs = 0;
+    std::optional<qint64> m_pendingTargetMs;
+    bool m_pointerHeld = false;
     QTimer m_hideTimer;
     QTimer m_positionTimer;
 };

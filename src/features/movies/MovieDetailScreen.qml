@@ -127,10 +127,13 @@ FocusScope {
             spacing: 10
             Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: root.base * 3; color: Theme.errorRed }
             Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Erro ao carregar"; color: Theme.white; font.family: Theme.fontFamily; font.pixelSize: root.base }
-            VodErrorActions {
+            Loader {
                 anchors.horizontalCenter: parent.horizontalCenter
-                player: root.playback.player
-                onRetry: root.playback.retry()
+                active: root.playback.started && root.playback.error && !root.model.fullscreen
+                sourceComponent: VodErrorActions {
+                    player: root.playback.player
+                    onRetry: root.playback.retry()
+                }
             }
         }
 
@@ -406,10 +409,13 @@ FocusScope {
             spacing: 12
             Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: root.base * 3.5; color: Theme.errorRed }
             Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Erro ao carregar o vídeo"; color: Theme.white; font.family: Theme.fontFamily; font.pixelSize: root.base * 1.1 }
-            VodErrorActions {
+            Loader {
                 anchors.horizontalCenter: parent.horizontalCenter
-                player: root.playback.player
-                onRetry: root.playback.retry()
+                active: root.playback.error && root.model.fullscreen && !root.model.pictureInPicture
+                sourceComponent: VodErrorActions {
+                    player: root.playback.player
+                    onRetry: root.playback.retry()
+                }
             }
         }
 

@@ -184,7 +184,10 @@ FocusScope {
             // Only a row or so beyond the screen is ever built.
             cacheBuffer: cellHeight
             model: root.browser.grid
-            delegate: Item {
+            // A focus scope per cell: the view gives its current cell the focus, which must reach the
+            // poster inside. A poster reached by a pointer or by the directional navigator becomes the
+            // current cell, so the grid's own arrows go on from it.
+            delegate: FocusScope {
                 id: cell
                 required property int index
                 required property var streamId
@@ -193,7 +196,18 @@ FocusScope {
                 required property string badge
                 width: grid.cellWidth
                 height: grid.cellHeight
-                focus: GridView.isCurrentItem
+                onActiveFocusChanged: if (activeFocus) {
+                    grid.currentIndex = cell.index
+                    grid.positionViewAtIndex(cell.index, GridView.Contain)
+                }
+                // The grid's own Left and Right run on into the row before or after: the first
+                // column leads to the chosen category instead, and the last column is an edge.
+                Keys.onLeftPressed: (event) => {
+                    event.accepted = cell.index % root.columns === 0
+                    if (event.accepted)
+                        (root.browser.categorySelected && categoryList.currentItem ? categoryList.currentItem : allTile).forceActiveFocus()
+                }
+                Keys.onRightPressed: (event) => { event.accepted = cell.index % root.columns === root.columns - 1 }
                 PosterTile {
                     objectName: "movie_" + cell.streamId
                     anchors { fill: parent; margins: root.base * 0.6 }

@@ -45,6 +45,13 @@ MovieDetailScreen::MovieDetailScreen(MovieServices services, VodStream movie, QS
         _startHideTimer();
     });
     connect(m_playback, &MoviePlayback::playbackStarted, this, &MovieDetailScreen::_startHideTimer);
+    // No hiding under a held skip button (its fast seek would be cut short); the release restarts it.
+    connect(m_playback, &MoviePlayback::skipHeldChanged, this, [this] {
+        if (m_playback->skipHeld())
+            m_hideTimer.stop();
+        else
+            _startHideTimer();
+    });
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(m_timings.controlsHideMs);
     connect(&m_hideTimer, &QTimer::timeout, this, &MovieDetailScreen::hideTimerFired);
@@ -209,23 +216,24 @@ void MovieDetailScreen::setControlsVisible(bool visible)
 {
     if (visible == m_controlsVisible)
         return;
+    // Focus on a control that is about to hide (by the timer or by a click) goes to the full-screen
+    // keyboard node or, inline, to the player area, where OK shows the controls again.
+    if (!visible && m_controlsFocused)
+        emit keyboardFocusRequested();
     m_controlsVisible = visible;
     emit controlsVisibleChanged();
 }
 
 void MovieDetailScreen::_startHideTimer()
 {
-    m_hideTimer.start();
+    if (!m_playback->skipHeld())
+        m_hideTimer.start();
 }
 
 void MovieDetailScreen::hideTimerFired()
 {
     if (!m_alive)
         return;
-    // Focus on a control that is about to hide goes to the full-screen keyboard node or, inline, to
-    // the player area, where OK shows the controls again.
-    if (m_controlsVisible && m_controlsFocused)
-        emit keyboardFocusRequested();
     setControlsVisible(false);
 }
 
@@ -312,8 +320,12 @@ void MovieDetailScreen::setOverlay(bool visible, bool manual)
 {
     if (visible == m_overlayVisible && manual == m_overlayManual)
         return;
+    const bool wasShown = overlayShown();
     m_overlayVisible = visible;
     m_overlayManual = manual;
+    // Hidden recommendation tiles must not keep the focus: it goes back to the full-screen view.
+    if (wasShown && !overlayShown() && !(m_controlsVisible && m_controlsFocused))
+        emit keyboardFocusRequested();
     emit overlayChanged();
 }
 

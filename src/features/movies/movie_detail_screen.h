@@ -75,6 +75,7 @@ public:
     const QList<VodStream> &recommendations() const { return m_recommendations; }
     QVariantList recommendationRows() const;
     bool isDisposed() const { return !m_alive; }
+    bool hideTimerRunning() const { return m_hideTimer.isActive(); }
 
     QCoro::Task<> _loadInfo();
     QCoro::Task<> _ensureRecommendationsLoaded();

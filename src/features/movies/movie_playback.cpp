@@ -257,6 +257,7 @@ void MoviePlayback::skipPressed(int direction)
     m_pressDirection = direction;
     m_held = false;
     m_holdTimer.start();
+    emit skipHeldChanged();
 }
 
 void MoviePlayback::skipReleased()
@@ -268,6 +269,7 @@ void MoviePlayback::skipReleased()
         skip(m_pressDirection);
     m_held = false;
     m_pressDirection = 0;
+    emit skipHeldChanged();
 }
 
 void MoviePlayback::skipCancelled()
@@ -277,6 +279,7 @@ void MoviePlayback::skipCancelled()
         _stopFastSeek();
     m_held = false;
     m_pressDirection = 0;
+    emit skipHeldChanged();
 }
 
 void MoviePlayback::togglePlay()

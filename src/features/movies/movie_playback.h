@@ -98,8 +98,12 @@ public:
     Q_INVOKABLE void skipPressed(int direction);
     Q_INVOKABLE void skipReleased();
     Q_INVOKABLE void skipCancelled();
+    // A skip button is down (a tap still to come, or a hold fast-seeking).
+    bool skipHeld() const { return m_pressDirection != 0; }
 
 signals:
+    // A skip button went down, or was let go (or its press cancelled).
+    void skipHeldChanged();
     void startedChanged();
     void bufferingChanged();
     void errorChanged();

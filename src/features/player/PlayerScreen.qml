@@ -27,12 +27,15 @@ FocusScope {
     Rectangle { anchors.fill: parent; color: Theme.black }
     VodVideo { anchors.fill: parent; player: root.model.player }
 
+    // Keys of the keyboard node and of the focused overlay button both reach the model: a key on a
+    // button keeps the overlay up and is left to the button and the arrows.
+    Keys.onPressed: (event) => { event.accepted = root.model.key(event.key, event.modifiers, event.isAutoRepeat) }
+    Keys.onReleased: (event) => { if (!event.isAutoRepeat) root.model.keyUp(event.key) }
+
     Item {
         id: keyboard
         objectName: "player_keyboard"
         focus: true
-        Keys.onPressed: (event) => { event.accepted = root.model.key(event.key, event.modifiers, event.isAutoRepeat) }
-        Keys.onReleased: (event) => { if (!event.isAutoRepeat) root.model.keyUp(event.key) }
     }
     MouseArea {
         anchors.fill: parent
@@ -53,10 +56,14 @@ FocusScope {
         spacing: 12
         Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: root.base * 3.5; color: Theme.errorRed }
         Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Erro ao carregar o stream"; color: Theme.white; font.family: Theme.fontFamily; font.pixelSize: root.base * 1.1 }
-        VodErrorActions {
+        // Made only while the error shows: a hidden retry button must never hold the focus.
+        Loader {
             anchors.horizontalCenter: parent.horizontalCenter
-            player: root.model.player
-            onRetry: root.model.retry()
+            active: root.model.error
+            sourceComponent: VodErrorActions {
+                player: root.model.player
+                onRetry: root.model.retry()
+            }
         }
     }
 

@@ -190,6 +190,9 @@ void PlayerScreen::keyUp(int key)
 
 void PlayerScreen::clicked()
 {
+    // Controls hidden by a click give the focus they held back to the keyboard node.
+    if (m_controlsVisible && m_controlsFocused)
+        emit keyboardFocusRequested();
     m_controlsVisible = !m_controlsVisible;
     emit controlsVisibleChanged();
     if (m_controlsVisible)

@@ -76,6 +76,8 @@ public:
     QString title() const { return m_args.title; }
     QString subtitle() const { return m_args.subtitle; }
     bool controlsVisible() const { return m_controlsVisible; }
+    // What is left of the controls' hide timer (-1: not running).
+    int hideRemainingMs() const { return m_hideTimer.isActive() ? m_hideTimer.remainingTime() : -1; }
     bool buffering() const { return m_buffering; }
     bool error() const { return m_error; }
     bool pictureInPicture() const { return m_pip; }

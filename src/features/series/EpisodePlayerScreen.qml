@@ -31,6 +31,17 @@ FocusScope {
         function onEndStateChanged() { if (root.model.endScreenVisible) Qt.callLater(() => countdownButton.forceActiveFocus()) }
     }
 
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            let onControls = false
+            for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+                if (item === controls) { onControls = true; break }
+            }
+            root.model.setControlsFocused(onControls)
+        }
+    }
+
     Rectangle { anchors.fill: parent; color: Theme.black }
 
     VodVideo {
@@ -90,6 +101,18 @@ FocusScope {
                 player: root.model.player
                 onRetry: root.model.retry()
             }
+        }
+    }
+    // The controls stay hidden while the error shows; a pointer still needs a way out.
+    Loader {
+        active: root.model.error
+        anchors { left: parent.left; top: parent.top; margins: root.h * 3 }
+        sourceComponent: PlayerIconButton {
+            objectName: "episodeErrorBack"
+            width: root.h * 6; height: width
+            icon: "arrow_back"
+            iconSize: root.h * 4
+            onClicked: root.model.closeScreen()
         }
     }
 
@@ -383,7 +406,11 @@ FocusScope {
                 current: modelData.current
                 height: 120
                 onChosen: (i) => root.model.chooseEpisode(i)
-                onActiveFocusChanged: if (activeFocus) tileRow.positionViewAtIndex(index, ListView.Contain)
+                // The focused tile is the list's current one, so its arrows go on from there.
+                onActiveFocusChanged: if (activeFocus) {
+                    tileRow.currentIndex = index
+                    tileRow.positionViewAtIndex(index, ListView.Contain)
+                }
             }
         }
     }

@@ -1,12 +1,19 @@
 import QtQuick
 import Velkaran.Ui
 
-// The season tabs, scrollable sideways; the selected one in the accent colour.
+// The season tabs, scrollable sideways; the selected one in the accent colour. The row is the edge of
+// its section: Right on the last tab and Left on the first stay; Down is the view's (to its first row).
 Flickable {
     id: tabs
     property var labels: []
     property int selected: 0
+    // Where Up from the first episode row goes.
+    function focusSelected() {
+        const tab = tabRepeater.itemAt(Math.min(tabs.selected, tabRepeater.count - 1))
+        if (tab) tab.forceActiveFocus()
+    }
     signal chosen(int index)
+    signal downPressed()
 
     height: 44
     contentWidth: tabRow.width
@@ -17,6 +24,7 @@ Flickable {
         id: tabRow
         spacing: 8
         Repeater {
+            id: tabRepeater
             model: tabs.labels
             delegate: TvCard {
                 id: tab
@@ -28,6 +36,9 @@ Flickable {
                 borderRadius: 22
                 isSelected: index === tabs.selected
                 onTap: tabs.chosen(index)
+                Keys.onLeftPressed: (event) => { event.accepted = index === 0 }
+                Keys.onRightPressed: (event) => { event.accepted = index === tabRepeater.count - 1 }
+                Keys.onDownPressed: tabs.downPressed()
                 onActiveFocusChanged: if (activeFocus) {
                     const left = tab.x, right = tab.x + tab.width
                     if (left < tabs.contentX) tabs.contentX = left

@@ -125,6 +125,7 @@ FocusScope {
         labels: root.model.seasonTabs
         selected: root.model.selectedSeason
         onChosen: (index) => root.model.selectSeason(index)
+        onDownPressed: rows.focusFirstRow()
     }
 
     ListView {
@@ -134,12 +135,28 @@ FocusScope {
         clip: true
         spacing: 8
         model: root.model.episodes
+        function focusFirstRow() {
+            rows.currentIndex = 0
+            rows.positionViewAtBeginning()
+            if (rows.currentItem) rows.currentItem.forceActiveFocus()
+        }
         delegate: EpisodeRow {
             width: rows.width
             height: Math.max(56, root.unit * 9)
-            autofocus: index === 0 && !root.model.loading
+            // The first row takes the focus once, when the episodes first show; a row built again
+            // while scrolling takes nothing.
+            autofocus: index === 0 && root.model.firstRowFocusPending
+            // Up from the first row goes to the selected season's tab.
+            Keys.onUpPressed: (event) => {
+                event.accepted = index === 0 && tabs.visible
+                if (event.accepted) tabs.focusSelected()
+            }
             onActivated: (index) => root.model.playRow(index)
-            onActiveFocusChanged: if (activeFocus) rows.positionViewAtIndex(index, ListView.Contain)
+            onActiveFocusChanged: if (activeFocus) {
+                root.model.rowFocused()
+                rows.currentIndex = index
+                rows.positionViewAtIndex(index, ListView.Contain)
+            }
         }
     }
 }

@@ -143,6 +143,7 @@ FocusScope {
         labels: view.panel.seasonTabs
         selected: view.panel.selectedSeason
         onChosen: (index) => view.panel.selectSeason(index)
+        onDownPressed: rows.focusFirstRow()
     }
 
     ListView {
@@ -152,11 +153,26 @@ FocusScope {
         clip: true
         spacing: 8
         model: view.panel.episodes
+        function focusFirstRow() {
+            rows.currentIndex = 0
+            rows.positionViewAtBeginning()
+            if (rows.currentItem) rows.currentItem.forceActiveFocus()
+        }
+        // The current row follows the focused one, however it got the focus, so the list's own arrows
+        // go on from there.
         delegate: EpisodeRow {
             width: rows.width
             height: Math.max(56, view.unit * 9)
+            // Up from the first row goes to the selected season's tab.
+            Keys.onUpPressed: (event) => {
+                event.accepted = index === 0 && tabs.visible
+                if (event.accepted) tabs.focusSelected()
+            }
             onActivated: (index) => view.panel.playRow(index)
-            onActiveFocusChanged: if (activeFocus) rows.positionViewAtIndex(index, ListView.Contain)
+            onActiveFocusChanged: if (activeFocus) {
+                rows.currentIndex = index
+                rows.positionViewAtIndex(index, ListView.Contain)
+            }
         }
     }
 }

@@ -29,7 +29,7 @@ FocusScope {
                 Qt.callLater(() => {
                     grid.positionViewAtIndex(root.openedTile, GridView.Contain)
                     const cell = grid.itemAtIndex(root.openedTile)
-                    if (cell) cell.children[0].forceActiveFocus()
+                    if (cell) cell.forceActiveFocus()
                 })
         }
     }
@@ -239,7 +239,9 @@ FocusScope {
                 cellHeight: cellWidth / 0.58
                 clip: true
                 model: root.browser.grid
-                delegate: Item {
+                // As in the movies grid: the current cell's focus reaches its tile, and a tile that
+                // takes the focus otherwise becomes the current cell.
+                delegate: FocusScope {
                     id: cell
                     required property int index
                     required property string name
@@ -248,7 +250,20 @@ FocusScope {
                     required property bool followed
                     width: grid.cellWidth
                     height: grid.cellHeight
+                    onActiveFocusChanged: if (activeFocus) {
+                        grid.currentIndex = cell.index
+                        grid.positionViewAtIndex(cell.index, GridView.Contain)
+                    }
+                    // The first column leads to the chosen category, the last column is an edge
+                    // (the grid's own Left and Right would run on into the next row).
+                    Keys.onLeftPressed: (event) => {
+                        const entry = cell.index % grid.columns === 0 ? entries.itemAt(root.browser.selectedEntry) : null
+                        event.accepted = entry !== null
+                        if (entry) entry.forceActiveFocus()
+                    }
+                    Keys.onRightPressed: (event) => { event.accepted = cell.index % grid.columns === grid.columns - 1 }
                     SeriesTile {
+                        focus: true
                         anchors { fill: parent; margins: 10 }
                         index: cell.index
                         name: cell.name
@@ -257,7 +272,6 @@ FocusScope {
                         followed: cell.followed
                         onActivated: (i) => { root.openedTile = i; root.browser.tileActivated(i) }
                         onFollowToggled: (i) => root.browser.followClicked(i)
-                        onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(cell.index, GridView.Contain)
                     }
                 }
                 Connections {

@@ -167,7 +167,9 @@ void EpisodePlayerScreen::closing()
         m_awake = false;
         m_s.player.keepAwake.release();
     }
-    m_s.window.exitVideoFullscreen();
+    // Replaced by the next episode: the window stays as it is (full screen, or the mini player).
+    if (!m_leaving)
+        m_s.window.exitVideoFullscreen();
     log(QStringLiteral("close ") + m_args.label);
 }
 
@@ -304,7 +306,7 @@ void EpisodePlayerScreen::onHide()
 {
     if (!m_open)
         return;
-    if (m_controlsVisible && !m_focusOnScreen)
+    if (m_controlsVisible && m_controlsFocused)
         emit focusRequested();
     setControls(false);
 }
@@ -312,8 +314,11 @@ void EpisodePlayerScreen::onHide()
 bool EpisodePlayerScreen::key(int key, bool release, bool autoRepeat, bool focusOnScreen)
 {
     Q_UNUSED(autoRepeat)
-    m_focusOnScreen = focusOnScreen;
     const KeyMap::Action action = KeyMap::action(key);
+    // The resume question and the end screen hold the keys: their buttons and the arrows between
+    // them, nothing for the player beneath.
+    if (m_resume || endScreenVisible())
+        return false;
     if (release) {
         if (action == KeyMap::Action::Left || action == KeyMap::Action::Right)
             m_seek.reset();

@@ -94,6 +94,8 @@ public:
 
     // Keys reach the screen's focus point; true when the screen used the key.
     Q_INVOKABLE bool key(int key, bool release, bool autoRepeat, bool focusOnScreen);
+    // The view reports whether one of the controls has the keyboard focus, however it got there.
+    Q_INVOKABLE void setControlsFocused(bool focused) { m_controlsFocused = focused; }
     Q_INVOKABLE void togglePlay();
     Q_INVOKABLE void stepBack();
     Q_INVOKABLE void stepForward();
@@ -175,8 +177,8 @@ private:
     bool m_open = false;
     bool m_leaving = false;
     bool m_awake = false;
-    bool m_focusOnScreen = true;
     bool m_streamEnded = false;
+    bool m_controlsFocused = false;
     qint64 m_position = 0;
     qint64 m_duration = 0;
     qint64 m_storedDuration = 0; // the history entry's length when the episode opened

@@ -54,6 +54,7 @@ QCoro::Task<> SeriesDetailWrapper::_load()
     showSeason();
     emit loadedChanged();
     emit selectedSeasonChanged();
+    emit firstRowFocusPendingChanged();
     if (m_target)
         emit startPendingChanged();
 }
@@ -66,6 +67,14 @@ void SeriesDetailWrapper::frameDrawn()
     m_target.reset();
     emit startPendingChanged();
     _playEpisode(target);
+}
+
+void SeriesDetailWrapper::rowFocused()
+{
+    if (m_rowFocused)
+        return;
+    m_rowFocused = true;
+    emit firstRowFocusPendingChanged();
 }
 
 bool SeriesDetailWrapper::hasEpisodes() const

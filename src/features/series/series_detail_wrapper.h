@@ -29,6 +29,8 @@ class SeriesDetailWrapper : public ScreenModel
     Q_PROPERTY(int selectedSeason READ selectedSeason NOTIFY selectedSeasonChanged)
     Q_PROPERTY(EpisodeRowModel *episodes READ episodes CONSTANT)
     Q_PROPERTY(bool startPending READ startPending NOTIFY startPendingChanged)
+    // True from loading until a row first has the focus: only then does the first row take it.
+    Q_PROPERTY(bool firstRowFocusPending READ firstRowFocusPending NOTIFY firstRowFocusPendingChanged)
 
 public:
     SeriesDetailWrapper(SeriesServices services, SeriesStream series, std::optional<QString> episodeId,
@@ -47,6 +49,7 @@ public:
     int selectedSeason() const { return m_selectedSeason; }
     EpisodeRowModel *episodes() const { return m_rows; }
     bool startPending() const { return m_target.has_value(); }
+    bool firstRowFocusPending() const { return !m_loading && !m_rowFocused; }
     const std::optional<QString> &targetSeason() const { return m_targetSeason; }
 
     // "T1 E5 • Pilot".
@@ -57,11 +60,13 @@ public:
     Q_INVOKABLE void closeScreen();
     // The view reports its first frame after loading; a given episode starts then.
     Q_INVOKABLE void frameDrawn();
+    Q_INVOKABLE void rowFocused();
 
 signals:
     void loadedChanged();
     void selectedSeasonChanged();
     void startPendingChanged();
+    void firstRowFocusPendingChanged();
 
 protected:
     void opened() override;
@@ -76,6 +81,7 @@ private:
     bool m_alive = true;
     bool m_started = false;
     bool m_loading = true;
+    bool m_rowFocused = false;
     XtreamCredentials m_line;
     SeriesDetail m_detail;
     QStringList m_seasons;
