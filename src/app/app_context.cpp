@@ -50,9 +50,10 @@ void AppContext::registerScreens()
                                                       processLauncher, clock);
         QObject::connect(&backgroundPlayback, &BackgroundPlaybackController::paused, shell.get(),
                          &HomeShellModel::onApplicationPaused);
-        registerLiveTvSection(*shell, LiveTvServices{xtream, storageService, favorites, parental, pinDialogs,
-                                                     liveTvController, appWindow, playerContext, hostChannels,
-                                                     deviceInfo, clock, &backgroundPlayback});
+        const LiveTvServices live{xtream,      storageService, favorites, parental, pinDialogs,
+                                  liveTvController, appWindow, playerContext, hostChannels,
+                                  deviceInfo,  clock,          &backgroundPlayback};
+        registerLiveTvSection(*shell, live);
         registerCatchupSection(*shell, CatchupServices{xtream, navigator, appWindow, playerContext, clock, &backgroundPlayback});
         const auto movies = std::make_shared<const MovieScreens>(
             MovieServices{xtream, parental, pinDialogs, watchHistory, recommendations, liveTvController, appWindow,
@@ -80,10 +81,6 @@ void AppContext::registerScreens()
                                        qint64 startSeconds, TitleOpener::Closed closed) {
             pushThen(navigator, playerScreen(address, title, subtitle, startSeconds), std::move(closed));
         };
-        opener.playLive = [this](const LiveChannel &channel, const QString &, TitleOpener::Closed closed) {
-            pushLiveChannel(navigator, {xtream, storageService, liveTvController, playerContext, hostChannels, clock},
-                            appWindow, channel, std::move(closed));
-        };
         registerDiscoverSections(*shell, DiscoverServices{xtream, watchHistory, following, followingNewEpisodes,
                                                           startupLog, navigator, clock, std::move(opener)});
         QPointer<HomeShellModel> home(shell.get());
@@ -93,9 +90,9 @@ void AppContext::registerScreens()
                        [this](const WatchHistoryItem &item) {
                            navigator.push(playerScreen(item.streamUrl, item.title, item.subtitle, item.positionSeconds));
                        },
-                       [home] {
+                       [this, home, live] {
                            if (home)
-                               home->selectSection(HomeShellModel::LiveTv);
+                               navigator.push(liveTvPage(*home, live));
                        },
                        [this](std::unique_ptr<ScreenModel> page) { navigator.push(std::move(page)); }});
         registerSeriesSection(*shell, series);

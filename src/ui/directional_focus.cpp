@@ -92,6 +92,14 @@ bool declaresScope(const QQuickItem *item)
     return v.isValid() && v.toBool();
 }
 
+// A scope may open on some sides to the scope around it (`navigationExits: ["up"]`): a section under
+// a bar is left upwards only, so arrows at its other edges stay in it.
+bool exitsTowards(const QQuickItem *scope, Direction d)
+{
+    static const char *const names[] = {"up", "down", "left", "right"};
+    return scope->property("navigationExits").toStringList().contains(QLatin1String(names[int(d)]));
+}
+
 void collect(QQuickItem *item, const QRectF &clip, QList<Candidate> &out)
 {
     const auto children = item->childItems();
@@ -187,18 +195,29 @@ QQuickItem *next(QQuickItem *from, Direction direction, QQuickItem *fallbackScop
         });
         return first->item;
     }
-    // Neither the focused item, nor what contains it, nor what it contains is a target.
-    QList<QRectF> rects;
-    QList<QQuickItem *> items;
-    for (const Candidate &c : all) {
-        if (c.item == from || c.item->isAncestorOf(from) || from->isAncestorOf(c.item))
-            continue;
-        rects.append(c.rect);
-        items.append(c.item);
-    }
     const QRectF fromRect = from->mapRectToScene(QRectF(0, 0, from->width(), from->height()));
-    const int index = pick(fromRect, rects, direction);
-    return index >= 0 ? items[index] : nullptr;
+    QQuickItem *inner = nullptr;
+    while (true) {
+        // Neither the focused item, nor what contains it, nor what it contains is a target; nor what
+        // an inner scope already offered.
+        QList<QRectF> rects;
+        QList<QQuickItem *> items;
+        for (const Candidate &c : all) {
+            if (c.item == from || c.item->isAncestorOf(from) || from->isAncestorOf(c.item)
+                || (inner && inner->isAncestorOf(c.item)))
+                continue;
+            rects.append(c.rect);
+            items.append(c.item);
+        }
+        const int index = pick(fromRect, rects, direction);
+        if (index >= 0)
+            return items[index];
+        if (!exitsTowards(scope, direction) || !scope->parentItem())
+            return nullptr;
+        inner = scope;
+        scope = scopeOf(scope->parentItem());
+        all = focusables(scope);
+    }
 }
 
 } // namespace DirectionalFocus

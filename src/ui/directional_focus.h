@@ -12,7 +12,8 @@ class QQuickWindow;
 
 // Geometric focus movement: from the focused item to the nearest focusable item in a direction,
 // within the current navigation scope (a dialog, or an item declaring `navigationScope: true`, such
-// as each screen).
+// as each screen). A scope that also declares `navigationExits` (say ["up"]) lets those directions
+// continue into the scope around it when nothing inside lies that way.
 namespace DirectionalFocus {
 
 enum class Direction { Up, Down, Left, Right };

@@ -32,6 +32,18 @@ void SearchBoxBase::setField(QQuickItem *field)
     emit fieldChanged();
 }
 
+void SearchBoxBase::setClearButton(QQuickItem *button)
+{
+    if (button == m_clear)
+        return;
+    if (m_clear)
+        m_clear->removeEventFilter(this);
+    m_clear = button;
+    if (m_clear)
+        m_clear->installEventFilter(this);
+    emit clearButtonChanged();
+}
+
 void SearchBoxBase::fieldFocusChanged()
 {
     const bool editing = m_field && m_field->hasActiveFocus();
@@ -54,9 +66,16 @@ void SearchBoxBase::leaveField()
 
 void SearchBoxBase::keyPressEvent(QKeyEvent *event)
 {
-    if (KeyMap::action(*event, KeyMap::Context::Tile) == KeyMap::Action::Activate) {
+    const KeyMap::Action action = KeyMap::action(*event, KeyMap::Context::Tile);
+    if (action == KeyMap::Action::Activate) {
         if (!event->isAutoRepeat())
             enterField();
+        event->accept();
+        return;
+    }
+    // The clear button lies inside the box, where geometric movement does not look.
+    if (action == KeyMap::Action::Right && m_clear && m_clear->isVisible() && m_clear->isEnabled()) {
+        m_clear->forceActiveFocus(Qt::OtherFocusReason);
         event->accept();
         return;
     }
@@ -74,6 +93,13 @@ void SearchBoxBase::keyReleaseEvent(QKeyEvent *event)
 
 bool SearchBoxBase::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_clear && event->type() == QEvent::KeyPress) {
+        if (KeyMap::action(*static_cast<QKeyEvent *>(event)) != KeyMap::Action::Left)
+            return false;
+        forceActiveFocus(Qt::OtherFocusReason);
+        event->accept();
+        return true;
+    }
     if (watched != m_field || event->type() != QEvent::KeyPress)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);

@@ -28,7 +28,7 @@ struct RecordingOpener
 {
     struct Call
     {
-        QString what; // "movie 12", "series 301", "series 301 episode 30105", "player <title> | <subtitle> @120", "live 101"
+        QString what; // "movie 12", "series 301", "series 301 episode 30105", "player <title> | <subtitle> @120"
         QString address;
         TitleOpener::Closed closed;
     };
@@ -47,9 +47,6 @@ struct RecordingOpener
         o.playFullscreen = [this](const QString &address, const QString &title, const QString &subtitle, qint64 start,
                                   TitleOpener::Closed closed) {
             calls << Call{QStringLiteral("player %1 | %2 @%3").arg(title, subtitle).arg(start), address, std::move(closed)};
-        };
-        o.playLive = [this](const LiveChannel &c, const QString &address, TitleOpener::Closed closed) {
-            calls << Call{QStringLiteral("live %1").arg(c.stream_id), address, std::move(closed)};
         };
         return o;
     }

@@ -4,6 +4,7 @@
 #include "home_tab.h"
 #include "search_screen.h"
 #include "search_series_detail.h"
+#include "api/stream_addresses.h"
 #include "ui/ui_harness.h"
 
 #include <QQuickWindow>
@@ -142,9 +143,12 @@ private slots:
         QTRY_VERIFY(focused(w, QStringLiteral("result_0")));
         QTest::qWait(300);
         ui.screenshot(QStringLiteral("search_channels"));
+        // A channel plays in the full-screen player, from its live address, under its name.
         press(w, Qt::Key_Return);
         QTRY_COMPARE(f.opened.calls.size(), 2);
-        QVERIFY(f.opened.calls.last().what.startsWith(QStringLiteral("live ")));
+        const LiveChannel first = screen.channelMatches().first();
+        QCOMPARE(f.opened.calls.last().what, QStringLiteral("player %1 |  @0").arg(first.name));
+        QCOMPARE(f.opened.calls.last().address, StreamAddress::live(f.provider.line(), first.stream_id));
     }
 
     void seriesScreenWithKeys()

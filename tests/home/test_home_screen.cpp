@@ -24,7 +24,14 @@ Window {
     width: 1280
     height: 720
     color: "#0A0A0A"
-    HomeScreen { id: home; anchors.fill: parent; model: shell; focus: true }
+    HomeScreen {
+        id: home
+        anchors.fill: parent
+        model: shell
+        focus: true
+        // Back, as the application binds it: the keys nothing on screen consumed.
+        Keys.onEscapePressed: shell.handleBackRequest()
+    }
     PinDialog { dialog: pinHost.current }
     DirectionalFocusNavigator { fallbackScope: home }
 }
@@ -37,10 +44,25 @@ import Velkaran.Ui
 FocusScope {
     property var model
     property alias entryFocusItem: entry
-    TvCard { objectName: "belowTheButton"; x: 340; y: 200; width: 100; height: 60 }
-    TvCard { id: entry; objectName: "sectionEntry"; x: 1000; y: 200; width: 200; height: 60 }
+    // Bodies that turn red at once with the focus, so a screenshot shows it without waiting.
+    component Card: TvCard {
+        Rectangle { anchors.fill: parent; color: parent.parent.activeFocus ? "#E50914" : "#333333" }
+        Text { anchors.centerIn: parent; text: parent.parent.objectName; color: "white" }
+    }
+    Card { objectName: "belowTheButton"; x: 340; y: 200; width: 100; height: 60 }
+    Card { id: entry; objectName: "sectionEntry"; x: 1000; y: 200; width: 200; height: 60 }
 }
 )QML";
+
+bool writeSection(QTemporaryDir &dir, QUrl &view)
+{
+    QFile file(dir.filePath(QStringLiteral("Section.qml")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(kSection);
+    view = QUrl::fromLocalFile(file.fileName());
+    return true;
+}
 
 struct Fixture : HomeParts
 {
@@ -145,12 +167,9 @@ private slots:
     void barFocusRules()
     {
         QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("Section.qml")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(kSection);
-        file.close();
+        QUrl view;
+        QVERIFY(writeSection(dir, view));
         Fixture f;
-        const QUrl view = QUrl::fromLocalFile(file.fileName());
         f.shellModel().setSectionFactory(HomeShellModel::Movies, [view] { return std::make_unique<ScreenModel>(view); });
         QVERIFY(f.load());
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_0"));
@@ -166,6 +185,69 @@ private slots:
         entry->setEnabled(true);
         QTest::keyClick(f.ui.window(), Qt::Key_Down);
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("sectionEntry"));
+        QTest::keyClick(f.ui.window(), Qt::Key_Up);
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_2"));
+    }
+
+    // Back from a section shows "Início" with the focus on its button; Back there asks before leaving,
+    // and Back again cancels with the focus where it was, so a third Back asks again.
+    void backFromASectionAndFromTheExitQuestion()
+    {
+        QTemporaryDir dir;
+        QUrl view;
+        QVERIFY(writeSection(dir, view));
+        Fixture f;
+        f.shellModel().setSectionFactory(HomeShellModel::Movies, [view] { return std::make_unique<ScreenModel>(view); });
+        QVERIFY(f.load());
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_0"));
+        findItem(f.ui.window()->contentItem(), QStringLiteral("tab_2"))->forceActiveFocus();
+        QTest::keyClick(f.ui.window(), Qt::Key_Return);
+        QTRY_COMPARE(f.shellModel().currentSection(), int(HomeShellModel::Movies));
+        QTest::keyClick(f.ui.window(), Qt::Key_Down);
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("sectionEntry"));
+
+        QTest::keyClick(f.ui.window(), Qt::Key_Escape);
+        QTRY_COMPARE(f.shellModel().currentSection(), int(HomeShellModel::Home));
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_0"));
+        f.ui.screenshot(QStringLiteral("home_back_from_section"));
+
+        auto *exit = f.ui.find<QObject>(QStringLiteral("exitDialog"));
+        QTest::keyClick(f.ui.window(), Qt::Key_Escape);
+        QTRY_VERIFY(exit->property("opened").toBool());
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("exitCancel"));
+        QTest::keyClick(f.ui.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!exit->property("visible").toBool());
+        QVERIFY(!f.shellModel().exitDialogVisible());
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_0"));
+        f.ui.screenshot(QStringLiteral("home_exit_cancelled"));
+        QTest::keyClick(f.ui.window(), Qt::Key_Escape);
+        QTRY_VERIFY(exit->property("opened").toBool());
+        QCOMPARE(f.launcher.quits, 0);
+    }
+
+    // Arrows at the left, right and bottom edges of a section stay in it, whatever bar item lies that
+    // way; Up goes to the current section's button.
+    void sectionEdgesKeepTheFocus()
+    {
+        QTemporaryDir dir;
+        QUrl view;
+        QVERIFY(writeSection(dir, view));
+        Fixture f;
+        f.shellModel().setSectionFactory(HomeShellModel::Movies, [view] { return std::make_unique<ScreenModel>(view); });
+        QVERIFY(f.load());
+        f.shellModel().selectSection(HomeShellModel::Movies);
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = findItem(f.ui.window()->contentItem(), QStringLiteral("sectionEntry"))));
+        entry->forceActiveFocus();
+        QTest::keyClick(f.ui.window(), Qt::Key_Right);
+        QCOMPARE(f.ui.focusedName(), QStringLiteral("sectionEntry"));
+        QTest::keyClick(f.ui.window(), Qt::Key_Down);
+        QCOMPARE(f.ui.focusedName(), QStringLiteral("sectionEntry"));
+        QTest::keyClick(f.ui.window(), Qt::Key_Left);
+        QCOMPARE(f.ui.focusedName(), QStringLiteral("belowTheButton"));
+        QTest::keyClick(f.ui.window(), Qt::Key_Left); // "Live TV" lies up and to the left
+        QCOMPARE(f.ui.focusedName(), QStringLiteral("belowTheButton"));
+        f.ui.screenshot(QStringLiteral("home_section_edge"));
         QTest::keyClick(f.ui.window(), Qt::Key_Up);
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_2"));
     }

@@ -72,15 +72,11 @@ struct ShellFixture : HomeParts
 
     void registerKids()
     {
-        QPointer<HomeShellModel> home(shell.get());
         registerKidsHomeSection(
             *shell, KidsServices{xtream, parental, history, clock},
             KidsOpener{[this](const VodStream &m, const QString &) { opened << QStringLiteral("movie %1").arg(m.stream_id); },
                        [this](const WatchHistoryItem &i) { opened << QStringLiteral("play ") + i.id; },
-                       [home] {
-                           if (home)
-                               home->selectSection(HomeShellModel::LiveTv);
-                       },
+                       [this] { opened << QStringLiteral("live tv"); },
                        [this](std::unique_ptr<ScreenModel> p) { page = std::move(p); }});
     }
 
@@ -158,7 +154,8 @@ private slots:
         pageUi.screenshot(QStringLiteral("kids_series_notice"));
         pageUi.root.reset();
 
-        // Back up to the channels; OK on any of them opens the Live TV section of the shell.
+        // Back up to the channels; OK on any of them asks for the Live TV screen (a page of its own: the
+        // shell stays on the kids home below it).
         w->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(w));
         press(w, Qt::Key_Up);
@@ -168,7 +165,8 @@ private slots:
         press(w, Qt::Key_Right);
         QTRY_COMPARE(ui.focusedName(), QStringLiteral("kids_channels_1"));
         press(w, Qt::Key_Return);
-        QTRY_COMPARE(f.shell->currentSection(), int(HomeShellModel::LiveTv));
+        QTRY_COMPARE(f.opened.last(), QStringLiteral("live tv"));
+        QCOMPARE(f.shell->currentSection(), int(HomeShellModel::Home));
     }
 };
 

@@ -354,6 +354,54 @@ private slots:
         QVERIFY(!f.exitHook);
     }
 
+    // Pushed as a page of its own (from the kids home), the section takes the focus with its first
+    // list, tells its opener of full screen as it tells the shell, and answers Back itself: full screen
+    // and a channel list close first, then the page.
+    void asAPageOfItsOwn()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        ScreenNavigator nav;
+        nav.push(std::make_unique<ScreenModel>(QUrl()), 0);
+        LiveTvShellHooks hooks;
+        hooks.onFullscreen = [&f](bool on) { f.fullscreenCalls << on; };
+        LiveTvServices services{f.xtream, f.player.settings, f.favorites, f.parental, f.pin, f.controller, f.window,
+                                f.player.context, f.channels, f.deviceInfo, f.clock};
+        auto owned = std::make_unique<LiveTvSection>(services, hooks, f.timings);
+        QPointer<LiveTvSection> page(owned.get());
+        QSignalSpy requests(page->browser(), &LiveChannelBrowser::listFocusRequested);
+        nav.push(std::move(owned), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->browser()->loading(), 10000);
+        QTRY_VERIFY(!requests.isEmpty());
+        QCOMPARE(requests.first().at(0).toInt(), int(LiveChannelBrowser::CategoryList));
+        QVERIFY(requests.first().at(3).toBool());
+
+        const int row = [&] {
+            const auto &cats = page->browser()->categoryList();
+            for (int i = 0; i < cats.size(); ++i)
+                if (cats.at(i).category_id == QLatin1String("2"))
+                    return i;
+            return -1;
+        }();
+        page->browser()->categoryActivated(row);
+        QTRY_VERIFY(page->browser()->showingChannels());
+        const LiveChannel first = page->browser()->displayedAt(0);
+        nav.back();
+        QCOMPARE(nav.current(), page.data());
+        QTRY_VERIFY(!page->browser()->showingChannels());
+
+        QCoro::waitFor(page->_selectChannel(first));
+        page->fullscreen()->_enterFullscreen();
+        QCOMPARE(f.fullscreenCalls, QList<bool>{true});
+        nav.back();
+        QVERIFY(!page->fullscreen()->active());
+        QCOMPARE(nav.current(), page.data());
+        f.clock.advanceMs(f.timings.backAfterFullscreenMs + 1);
+        nav.back();
+        QCOMPARE(nav.depth(), 1);
+        QTRY_VERIFY(!page);
+    }
+
     void emptyCatalogue()
     {
         FakeCatalogue empty = browserCatalogue();

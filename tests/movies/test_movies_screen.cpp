@@ -415,6 +415,49 @@ private slots:
         QTRY_VERIFY(!screen->fullscreen());
         QCOMPARE(nav.current(), screen);
     }
+
+    // "Voltar ao início" in the resume banner is a focus stop: reached with the arrows from the
+    // full-screen controls, OK on it starts the title again and hides the banner, and the focus goes
+    // back to the full-screen view.
+    void resumeBannerWithKeys()
+    {
+        Fixture f;
+        f.timings.bannerMs = 120000;
+        f.timings.controlsHideMs = 120000;
+        QVERIFY(f.start());
+        f.history.saveProgress(QStringLiteral("11"), QStringLiteral("Zorro"), QString(), QString(), 30, 60,
+                               WatchItemType::movie, QString());
+        const VodStream m = f.movieRecord(11);
+        ScreenNavigator nav;
+        nav.push(std::make_unique<ScreenModel>(QUrl(QStringLiteral("qrc:/opener.qml"))), 0);
+        auto owned = std::make_unique<MovieDetailScreen>(f.services(), m, f.urlOf(m), f.timings);
+        MovieDetailScreen *screen = owned.get();
+        nav.push(std::move(owned), 0);
+        UiHarness ui;
+        QVERIFY(ui.load(kDetails, {{QStringLiteral("screen"), QVariant::fromValue(screen)}}));
+        QQuickWindow *w = ui.window();
+        QTRY_COMPARE_WITH_TIMEOUT(ui.focusedName(), QStringLiteral("resumeButton"), 10000);
+        // OK on the player area resumes in full screen.
+        findItem(w->contentItem(), QStringLiteral("playerArea"))->forceActiveFocus();
+        press(w, Qt::Key_Return);
+        QTRY_VERIFY(screen->fullscreen());
+        QVERIFY(screen->playback()->bannerVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->playback()->player()->position() >= 29000, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui.focusedName(), QStringLiteral("movie_fullscreen_keyboard"), 15000);
+
+        // Down shows the controls and moves to the top row; Down again to the banner below it.
+        press(w, Qt::Key_Down);
+        QTRY_VERIFY(screen->controlsVisible());
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("exitFullscreenFace"));
+        press(w, Qt::Key_Down);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("bannerRestart"));
+        ui.screenshot(QStringLiteral("movie_resume_banner_focused"));
+        press(w, Qt::Key_Return);
+        QTRY_VERIFY(!screen->playback()->bannerVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->playback()->player()->position() < 10000, 20000);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("movie_fullscreen_keyboard"));
+        ui.screenshot(QStringLiteral("movie_resume_banner_restarted"));
+    }
 };
 
 QTEST_MAIN(TestMoviesScreen)

@@ -4,6 +4,8 @@
 #include "ui/ui_harness.h"
 
 #include "category_management_screen.h"
+#include "home_shell_model.h"
+#include "live_tv_controller.h"
 #include "speed_test_screen.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -31,6 +33,54 @@ Window {
     DirectionalFocusNavigator { fallbackScope: stack.currentItem }
 }
 )QML";
+
+// The settings as the home shell shows them, under its bar, with the shell's own dialogs; Back is
+// the shell's, as in the application.
+const QByteArray kShellHarness = R"QML(
+import QtQuick
+import QtQuick.Window
+import Velkaran.Ui
+import Velkaran.Features.Home
+
+Window {
+    required property var shell
+    required property var pinHost
+    width: 1280
+    height: 720
+    color: "#0A0A0A"
+    HomeScreen {
+        id: home
+        anchors.fill: parent
+        model: shell
+        focus: true
+        Keys.onEscapePressed: shell.handleBackRequest()
+    }
+    PinDialog { dialog: pinHost.current }
+    DirectionalFocusNavigator { fallbackScope: home }
+}
+)QML";
+
+struct ShellFixture : Fixture
+{
+    LiveTvController live;
+    std::unique_ptr<HomeShellModel> shell;
+    // Last: the window goes before the models it shows.
+    UiHarness ui;
+
+    bool load()
+    {
+        if (!start())
+            return false;
+        HomeShellTimings shellTimings;
+        shellTimings.updateCheckDelayMs = 24 * 3600 * 1000; // only the settings' own check
+        shell = std::make_unique<HomeShellModel>(parental, settings, pin, live, *updates, launcher, clock, shellTimings);
+        shell->setSectionFactory(HomeShellModel::Settings,
+                                 [this] { return std::make_unique<SettingsSection>(services(), timings); });
+        return ui.load(kShellHarness, {{QStringLiteral("shell"), QVariant::fromValue<QObject *>(shell.get())},
+                                       {QStringLiteral("pinHost"), QVariant::fromValue<QObject *>(&pin)}});
+    }
+    SettingsSection *screen() const { return qobject_cast<SettingsSection *>(shell->sectionScreen()); }
+};
 
 struct ScreenFixture : Fixture
 {
@@ -144,6 +194,97 @@ private slots:
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("licencesClose"));
         f.press(Qt::Key_Return);
         QTRY_VERIFY(!f.settingsScreen->licencesVisible());
+    }
+
+    // Every dialog and sheet holds the keys while it is open (arrows move inside it, nothing beneath
+    // changes) and gives the focus back to the control that opened it when Back closes it.
+    void dialogsHoldTheKeys_data()
+    {
+        QTest::addColumn<int>("section");     // the shell's section; 7 with the settings' section below
+        QTest::addColumn<int>("settingsSection");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<int>("openKey");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("closeKey");
+        QTest::addColumn<bool>("kidMode");
+        const int ok = Qt::Key_Return;
+        const int back = Qt::Key_Escape;
+        QTest::newRow("exit") << 0 << -1 << "tab_0" << back << "exitDialog" << back << false;
+        QTest::newRow("kid-mode intro") << 0 << -1 << "kid_mode_toggle" << ok << "kidModeIntro" << ok << false;
+        QTest::newRow("PIN") << 0 << -1 << "kid_mode_toggle" << ok << "pinDialog" << back << true;
+        QTest::newRow("sign-out") << 7 << int(SettingsSection::Account) << "settingsItem_signout" << ok
+                                  << "signOutDialog" << back << false;
+        QTest::newRow("new PIN") << 7 << int(SettingsSection::Parental) << "settingsItem_change_pin" << ok
+                                 << "newPinDialog" << back << false;
+        QTest::newRow("option sheet") << 7 << int(SettingsSection::KidMode) << "settingsItem_kid_languages" << ok
+                                      << "optionSheet" << back << false;
+        QTest::newRow("licences") << 7 << int(SettingsSection::About) << "settingsItem_licences" << ok
+                                  << "licencesDialog" << back << false;
+        QTest::newRow("update") << 7 << int(SettingsSection::About) << "settingsItem_check_updates" << ok
+                                << "updateDialog" << back << false;
+    }
+
+    void dialogsHoldTheKeys()
+    {
+        QFETCH(int, section);
+        QFETCH(int, settingsSection);
+        QFETCH(QString, opener);
+        QFETCH(int, openKey);
+        QFETCH(QString, dialog);
+        QFETCH(int, closeKey);
+        QFETCH(bool, kidMode);
+        ShellFixture f;
+        f.provider.setVersion(QStringLiteral("7.3.0"), 730, false);
+        f.parental.setKidModeEnabled(kidMode);
+        QVERIFY(f.load());
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("tab_0"));
+        if (section != 0) {
+            f.shell->selectSection(section);
+            QTRY_VERIFY(f.screen());
+            QTRY_VERIFY_WITH_TIMEOUT(!f.screen()->loading(), 20000);
+            // The account's tiles are made again when its details arrive.
+            QTRY_VERIFY_WITH_TIMEOUT(!f.screen()->accountPending(), 20000);
+            QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("settingsSection_0"));
+            f.screen()->selectSection(settingsSection);
+        }
+        QQuickItem *from = nullptr;
+        QTRY_VERIFY((from = findItem(f.ui.window()->contentItem(), opener)) && from->isVisible());
+        from->forceActiveFocus();
+        QTRY_COMPARE(f.ui.focusedName(), opener);
+
+        QTest::keyClick(f.ui.window(), Qt::Key(openKey));
+        // The shell and the settings each have an update dialog: the one that opened.
+        auto openedPopup = [&]() -> QObject * {
+            const auto all = f.ui.root->findChildren<QObject *>(dialog);
+            for (QObject *o : all)
+                if (o->property("opened").toBool())
+                    return o;
+            return nullptr;
+        };
+        QObject *popup = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((popup = openedPopup()), 10000);
+        auto *popupItem = popup->property("contentItem").value<QQuickItem *>()->parentItem();
+        auto inside = [&] {
+            QQuickItem *focused = f.ui.window()->activeFocusItem();
+            return focused && (focused == popupItem || popupItem->isAncestorOf(focused));
+        };
+        QTRY_VERIFY(inside());
+        const int shownSection = f.shell->currentSection();
+        const int shownSettings = f.screen() ? f.screen()->selectedSection() : -1;
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) {
+            QTest::keyClick(f.ui.window(), key);
+            QVERIFY2(inside(), qPrintable(QStringLiteral("key 0x%1 left the dialog for %2").arg(key, 0, 16).arg(f.ui.focusedName())));
+        }
+        QVERIFY(popup->property("opened").toBool());
+        QCOMPARE(f.shell->currentSection(), shownSection);
+        QCOMPARE(f.screen() ? f.screen()->selectedSection() : -1, shownSettings);
+        f.ui.screenshot(QStringLiteral("dialog_holds_keys_") + dialog);
+
+        // Back (or OK on the single button) closes it; the opener has the focus again.
+        QTest::keyClick(f.ui.window(), Qt::Key(closeKey));
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QTRY_COMPARE(f.ui.focusedName(), opener);
+        QCOMPARE(f.shell->currentSection(), shownSection);
     }
 
     void categoryManagementWithKeys()

@@ -149,6 +149,47 @@ Window {
         QCOMPARE(field->property("cursorPosition").toInt(), 2);
     }
 
+    // A scope that opens only upwards (a section under a bar): at its left, right and bottom edges the
+    // arrows stay inside even when a bar button lies that way; Up leaves it once nothing inside is above.
+    void scopeWithOneExit()
+    {
+        UiHarness ui;
+        QVERIFY(ui.load(R"(
+import QtQuick
+import Velkaran.Ui
+Window {
+    width: 900; height: 600; color: "#0A0A0A"
+    DirectionalFocusNavigator { }
+    Item {
+        anchors.fill: parent
+        property bool navigationScope: true
+        Row {
+            x: 10; y: 10; spacing: 10
+            Repeater { model: 4
+                TvCard { objectName: "bar" + index; width: 200; height: 50 } }
+        }
+        Item {
+            objectName: "section"
+            x: 0; y: 80; width: 900; height: 520
+            property bool navigationScope: true
+            property var navigationExits: ["up"]
+            TvCard { objectName: "list"; x: 10; y: 10; width: 240; height: 60; autofocus: true }
+            TvCard { objectName: "below"; x: 10; y: 90; width: 240; height: 60 }
+        }
+    }
+})"));
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("list"));
+        auto press = [&](Qt::Key key) { QTest::keyClick(ui.window(), key); return ui.focusedName(); };
+        QCOMPARE(press(Qt::Key_Right), QStringLiteral("list")); // not "bar1", up and to the right
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("below"));
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("below"));
+        QCOMPARE(press(Qt::Key_Right), QStringLiteral("below"));
+        QCOMPARE(press(Qt::Key_Up), QStringLiteral("list"));
+        QCOMPARE(press(Qt::Key_Up), QStringLiteral("bar0"));
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("list")); // into the section from outside
+        ui.screenshot(QStringLiteral("directional_focus_scope_exit"));
+    }
+
     // Arrows pressed while a page cross-fades into a stack move within that page, never onto the
     // page that is leaving.
     void stackPageFadingIn()

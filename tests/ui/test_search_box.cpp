@@ -15,6 +15,7 @@ Window {
     width: 900; height: 520; color: "#0A0A0A"
     property int edits: 0
     property string lastEdit
+    property int clears: 0
     DirectionalFocusNavigator { }
     Item {
         anchors.fill: parent
@@ -23,6 +24,7 @@ Window {
         SearchBox {
             objectName: "box"; x: 40; y: 100; width: 400; height: 48; hint: "Pesquisar filmes..."
             onEdited: (text) => { edits++; lastEdit = text }
+            onCleared: clears++
         }
         TvCard { objectName: "below"; x: 40; y: 180; width: 400; height: 48; borderRadius: 8 }
         Row {
@@ -81,6 +83,38 @@ private slots:
         QTRY_COMPARE(ui.focusedName(), QStringLiteral("box"));
         QTest::qWait(0);
         QCOMPARE(ui.focusedName(), QStringLiteral("box"));
+    }
+
+    // The cross that empties the field is a focus stop: Right from the box while there is text, OK
+    // empties it and gives the focus back to the box, Left returns without emptying.
+    void clearCrossWithKeys()
+    {
+        UiHarness ui;
+        QVERIFY(ui.load(kScreen));
+        auto *box = ui.find("box");
+        box->forceActiveFocus();
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("searchInput"));
+        ui.type(QStringLiteral("Ab"));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("box"));
+
+        QTest::keyClick(ui.window(), Qt::Key_Right);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("searchClear"));
+        ui.screenshot(QStringLiteral("search_box_clear_focused"));
+        QTest::keyClick(ui.window(), Qt::Key_Left);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("box"));
+        QCOMPARE(box->property("text").toString(), QStringLiteral("Ab"));
+
+        QTest::keyClick(ui.window(), Qt::Key_Right);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("searchClear"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QTRY_COMPARE(box->property("text").toString(), QString());
+        QCOMPARE(ui.root->property("clears").toInt(), 1);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("box"));
+        // With nothing to clear, Right is ordinary movement again.
+        QTest::keyClick(ui.window(), Qt::Key_Right);
+        QCOMPARE(ui.focusedName(), QStringLiteral("noPoster"));
     }
 
     void postersShowPlaceholderOrPicture()

@@ -26,12 +26,10 @@ struct TitleOpener
     std::function<void(const VodStream &movie, const QString &address, Closed closed)> openMovie;
     // The series details screen; with an episode id it plays that episode.
     std::function<void(const SeriesStream &series, const std::optional<QString> &episodeId, Closed closed)> openSeries;
-    // The full-screen player for a movie or an episode address, from a start position in seconds.
+    // The full-screen player for a movie, episode or live address, from a start position in seconds.
     std::function<void(const QString &address, const QString &title, const QString &subtitle, qint64 startSeconds,
                        Closed closed)>
         playFullscreen;
-    // A live channel (or radio station) full screen, with its live address.
-    std::function<void(const LiveChannel &channel, const QString &address, Closed closed)> playLive;
 };
 
 // Everything the home tab and the search use, from the composition root.

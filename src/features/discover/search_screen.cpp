@@ -6,6 +6,7 @@
 #include "api/stream_addresses.h"
 #include "api/xtream_service.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -195,9 +196,11 @@ void SearchScreen::openResult(int index)
             m_s.navigator.push(std::make_unique<SearchSeriesDetail>(m_s, m_seriesMatches.at(index)));
         return;
     default:
-        if (index >= 0 && index < m_channelMatches.size() && open.playLive) {
+        // A channel or station plays in the full-screen player, which knows a live address by its form.
+        if (index >= 0 && index < m_channelMatches.size() && open.playFullscreen) {
             const LiveChannel &c = m_channelMatches.at(index);
-            open.playLive(c, StreamAddress::live(m_line, c.stream_id), {});
+            qInfo().noquote() << QStringLiteral("[SEARCH] play live ") + QString::number(c.stream_id);
+            open.playFullscreen(StreamAddress::live(m_line, c.stream_id), c.name, QString(), 0, {});
         }
         return;
     }

@@ -4,18 +4,16 @@ import Velkaran.Ui
 import Velkaran.Features.Home
 
 // "Sair": asks before the application closes.
-Basic.Popup {
+ModalDialog {
     id: popup
     required property HomeShellModel shell
     objectName: "exitDialog"
     anchors.centerIn: parent
     width: Math.min(460, parent ? parent.width * 0.8 : 460)
-    modal: true
-    focus: true
     visible: shell.exitDialogVisible
     closePolicy: Basic.Popup.CloseOnEscape
     onClosed: if (shell.exitDialogVisible) shell.cancelExit()
-    onOpened: cancelButton.forceActiveFocus()
+    initialFocus: cancelButton
     background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28
 

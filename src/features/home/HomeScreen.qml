@@ -97,6 +97,9 @@ FocusScope {
     Loader {
         id: sectionLoader
         objectName: "sectionArea"
+        // Arrows at the edges of a section stay in it; only Up goes on to the bar.
+        property bool navigationScope: true
+        property var navigationExits: ["up"]
         anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom }
         function reload() {
             if (root.model.sectionScreen)

@@ -4,17 +4,15 @@ import Velkaran.Ui
 import Velkaran.Features.Home
 
 // Shown the first time kid mode is switched on.
-Basic.Popup {
+ModalDialog {
     id: popup
     required property HomeShellModel shell
     objectName: "kidModeIntro"
     anchors.centerIn: parent
     width: Math.min(620, parent ? parent.width * 0.85 : 620)
-    modal: true
-    focus: true
     visible: shell.introVisible
     closePolicy: Basic.Popup.NoAutoClose
-    onOpened: okButton.forceActiveFocus()
+    initialFocus: okButton
     background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28
 

@@ -4,7 +4,7 @@ import Velkaran.Ui
 import Velkaran.Features.Home
 
 // The update offer, its download and its errors; the model decides, this only shows.
-Basic.Popup {
+ModalDialog {
     id: popup
     property UpdateDialogModel dialog: null
     signal dismissRequested()
@@ -14,12 +14,16 @@ Basic.Popup {
     objectName: "updateDialog"
     anchors.centerIn: parent
     width: Math.min(560, parent ? parent.width * 0.85 : 560)
-    modal: true
-    focus: true
     visible: dialog !== null && dialog.open
     closePolicy: mandatory ? Basic.Popup.NoAutoClose : (Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside)
     onClosed: if (dialog && dialog.open) popup.dismissRequested()
-    onOpened: Qt.callLater(() => { if (primaryButton.visible) primaryButton.forceActiveFocus() })
+    onOpened: Qt.callLater(focusPrimary)
+    // The buttons hide while the download runs; when they come back (an error) they take the focus again.
+    onPhaseChanged: if (opened) Qt.callLater(focusPrimary)
+    function focusPrimary() {
+        if (primaryButton.visible)
+            primaryButton.forceActiveFocus()
+    }
     background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28
 

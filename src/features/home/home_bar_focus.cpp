@@ -25,6 +25,11 @@ HomeBarFocus::~HomeBarFocus()
 void HomeBarFocus::componentComplete()
 {
     QQuickItem::componentComplete();
+    if (m_shell) {
+        // After the section screen that replaced the old one has been built and settled.
+        connect(m_shell, &HomeShellModel::currentButtonFocusRequested, this,
+                [this] { QTimer::singleShot(0, this, &HomeBarFocus::focusCurrentButton); });
+    }
     // Focus moves wait for the current event to finish, as the focus system settles first.
     QTimer::singleShot(0, this, &HomeBarFocus::focusCurrentButton);
 }

@@ -222,6 +222,7 @@ bool HomeShellModel::handleBackRequest()
     }
     if (m_current != Home) {
         setCurrent(Home);
+        emit currentButtonFocusRequested();
         return true;
     }
     // After the current key event has been handled, so its release does not reach the dialog.

@@ -127,6 +127,8 @@ signals:
     void exitDialogVisibleChanged();
     void updateDialogChanged();
     void sectionScreenChanged();
+    // Back left a section for "Início": the focus goes to its button, not into the screen just made.
+    void currentButtonFocusRequested();
 
 private:
     void setCurrent(int section);

@@ -27,7 +27,7 @@ struct KidsOpener
     std::function<void(const VodStream &, const QString &address)> openMovie;
     // The full-screen player on a history item (its address, title, subtitle and saved position).
     std::function<void(const WatchHistoryItem &)> playItem;
-    // The Live TV section.
+    // The Live TV screen, as a page of its own above the home shell.
     std::function<void()> openLiveTv;
     // Puts a page of the kids home (the series notice) above the home shell.
     std::function<void(std::unique_ptr<ScreenModel>)> push;

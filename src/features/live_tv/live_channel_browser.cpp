@@ -78,6 +78,8 @@ QCoro::Task<> LiveChannelBrowser::_loadAll()
     emit loadingChanged();
     emit displayedChanged();
     settleTexts();
+    if (m_firstListTakesFocus)
+        requestListFocus();
 }
 
 bool LiveChannelBrowser::isKidMode() const
@@ -271,7 +273,7 @@ QString LiveChannelBrowser::rowHeader(int row) const
 
 // A list built afresh puts its initial row in view and takes the keyboard focus, unless the user is
 // typing a search, the full-screen layout covers the sidebar, or the screen has only just loaded
-// (the home shell's bar keeps the focus then). The list exists only once the event loop has run.
+// under the home shell's bar (the bar keeps the focus then). The list exists only once the event loop has run.
 void LiveChannelBrowser::requestListFocus(bool centre)
 {
     m_centrePending = m_centrePending || centre;
@@ -286,7 +288,7 @@ void LiveChannelBrowser::requestListFocus(bool centre)
         const bool channels = m_showingChannels;
         const int count = channels ? displayedCount() : int(m_categories.size());
         const int index = std::min(channels ? channelFocusIndex() : categoryFocusIndex(), count - 1);
-        const bool takeFocus = !m_searchFocused && !m_covered && m_generation > 0;
+        const bool takeFocus = !m_searchFocused && !m_covered && (m_generation > 0 || m_firstListTakesFocus);
         emit listFocusRequested(channels ? ChannelList : CategoryList, index, channels && centre, takeFocus);
     });
 }

@@ -95,6 +95,8 @@ public:
     void markSelected(qint64 streamId);
     // While the full-screen layout covers the sidebar, a list built afresh does not take the focus.
     void setSidebarCovered(bool covered);
+    // Shown as a page of its own there is no bar to keep the focus: the list loaded first takes it too.
+    void setFirstListTakesFocus(bool on) { m_firstListTakesFocus = on; }
     // Back from the full-screen layout: the list comes back with the playing channel in its middle.
     void restoreAfterFullscreen();
     void dispose();
@@ -176,6 +178,7 @@ private:
     QString m_emptyText;
     bool m_searchFocused = false;
     bool m_covered = false;
+    bool m_firstListTakesFocus = false;
     bool m_focusPending = false;
     bool m_centrePending = false;
 

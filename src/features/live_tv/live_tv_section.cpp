@@ -162,6 +162,12 @@ bool LiveTvSection::_handleBack()
     return false;
 }
 
+void LiveTvSection::handleBack()
+{
+    if (!_handleBack() && navigator())
+        navigator()->pop();
+}
+
 // ------------------------------------------------------------------ mini player and picture-in-picture
 
 void LiveTvSection::_enterPiP()
@@ -221,6 +227,14 @@ LiveTvShellHooks shellHooksFor(HomeShellModel &shell)
             guard->setLiveHooks(std::move(exitFullscreen), std::move(back));
     };
     return hooks;
+}
+
+std::unique_ptr<LiveTvSection> liveTvPage(HomeShellModel &shell, LiveTvServices services, LiveTvTimings timings)
+{
+    LiveTvShellHooks hooks = shellHooksFor(shell);
+    // The shell's back hooks are for its own section; the page answers Back itself.
+    hooks.publish = nullptr;
+    return std::make_unique<LiveTvSection>(services, std::move(hooks), timings);
 }
 
 void registerLiveTvSection(HomeShellModel &shell, LiveTvServices services, LiveTvTimings timings)

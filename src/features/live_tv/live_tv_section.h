@@ -47,8 +47,13 @@ public:
 
     Q_INVOKABLE void enterPiP() { _enterPiP(); }
 
-    bool canPop() const override { return !m_fullscreen->active(); }
-    void handleBack() override { _handleBack(); }
+    // Shown as a page of its own (above the home shell), Back is the section's first: full screen and
+    // a channel list close before the page does.
+    bool canPop() const override { return false; }
+    void handleBack() override;
+
+protected:
+    void opened() override { m_browser->setFirstListTakesFocus(true); }
 
 public slots:
     // The application lifecycle.
@@ -84,3 +89,7 @@ void registerLiveTvSection(HomeShellModel &shell, LiveTvServices services, LiveT
 
 // The hooks that connect one live TV section to the home shell.
 LiveTvShellHooks shellHooksFor(HomeShellModel &shell);
+
+// The live TV section as a page pushed above the home shell (from the kids home): the shell still
+// hears of its full screen and picture-in-picture, as it does of its own section's; Back is the page's.
+std::unique_ptr<LiveTvSection> liveTvPage(HomeShellModel &shell, LiveTvServices services, LiveTvTimings timings = {});

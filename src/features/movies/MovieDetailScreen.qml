@@ -49,7 +49,7 @@ FocusScope {
         function onActiveFocusItemChanged() {
             let onControls = false
             for (let item = root.Window.activeFocusItem; item; item = item.parent) {
-                if (item === fullControls || item === inlineControls) { onControls = true; break }
+                if (item === fullControls || item === inlineControls || item === resumeBanner) { onControls = true; break }
             }
             root.model.setControlsFocused(onControls)
         }
@@ -498,8 +498,11 @@ FocusScope {
         }
 
         Rectangle {
+            id: resumeBanner
             objectName: "resumeBanner"
             visible: root.playback.bannerVisible && root.model.fullscreen && !root.model.pictureInPicture
+            // Its button goes with it: the focus returns to the full-screen view.
+            onVisibleChanged: if (!visible && fullLayer.visible && (restartButton.activeFocus || root.Window.activeFocusItem === fullLayer)) keyboardNode.forceActiveFocus()
             x: 24; y: root.base * 5
             radius: 10
             color: Theme.alpha(Theme.black, 0.75)
@@ -512,15 +515,25 @@ FocusScope {
                 Icon { name: "history"; size: root.base * 1.2; color: Theme.white; anchors.verticalCenter: parent.verticalCenter }
                 Text { text: root.playback.bannerText; color: Theme.white; font.family: Theme.fontFamily; font.pixelSize: root.base * 0.9; anchors.verticalCenter: parent.verticalCenter }
                 Rectangle { width: 1; height: root.base; color: Theme.dimText; anchors.verticalCenter: parent.verticalCenter }
-                Text {
+                TvCard {
+                    id: restartButton
                     objectName: "bannerRestart"
-                    text: "Voltar ao início"
-                    color: Theme.primary
-                    font.family: Theme.fontFamily
-                    font.bold: true
-                    font.pixelSize: root.base * 0.9
+                    width: restartText.implicitWidth + 12
+                    height: restartText.implicitHeight + 8
+                    borderRadius: 6
+                    focusColor: Theme.primary
                     anchors.verticalCenter: parent.verticalCenter
-                    MouseArea { anchors.fill: parent; onClicked: root.playback.restartFromBeginning() }
+                    onTap: root.playback.restartFromBeginning()
+                    Rectangle { anchors.fill: parent; radius: 6; color: restartButton.activeFocus ? Theme.primary : "transparent" }
+                    Text {
+                        id: restartText
+                        anchors.centerIn: parent
+                        text: "Voltar ao início"
+                        color: restartButton.activeFocus ? Theme.white : Theme.primary
+                        font.family: Theme.fontFamily
+                        font.bold: true
+                        font.pixelSize: root.base * 0.9
+                    }
                 }
             }
         }

@@ -5,26 +5,17 @@ import Velkaran.Ui
 import Velkaran.Features.Settings
 
 // "Licenças de software": the third-party components and their licences.
-Basic.Popup {
+ModalDialog {
     id: popup
     required property SettingsSection settings
     objectName: "licencesDialog"
     anchors.centerIn: parent
     width: parent ? Math.min(640, parent.width * 0.85) : 640
     height: parent ? parent.height * 0.8 : 600
-    modal: true
-    focus: true
     visible: settings.licencesVisible
     closePolicy: Basic.Popup.CloseOnEscape
-    // The control that opened the dialog gets the focus back.
-    property Item returnFocus: null
-    onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
-    onClosed: {
-        if (settings.licencesVisible) settings.closeLicences()
-        if (returnFocus)
-            returnFocus.forceActiveFocus()
-    }
-    onOpened: closeButton.forceActiveFocus()
+    onClosed: if (settings.licencesVisible) settings.closeLicences()
+    initialFocus: closeButton
     background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 24
 

@@ -5,26 +5,17 @@ import Velkaran.Ui
 import Velkaran.Features.Settings
 
 // "Definir novo PIN": new PIN and its confirmation, obscured, 4 characters each.
-Basic.Popup {
+ModalDialog {
     id: popup
     property NewPinDialogModel dialog: null
 
     objectName: "newPinDialog"
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width * 0.8 : 440)
-    modal: true
-    focus: true
     visible: dialog !== null && dialog.open
     closePolicy: Basic.Popup.CloseOnEscape
-    // The control that opened the dialog gets the focus back.
-    property Item returnFocus: null
-    onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
-    onClosed: {
-        if (dialog && dialog.open) dialog.cancel()
-        if (returnFocus)
-            returnFocus.forceActiveFocus()
-    }
-    onOpened: firstField.forceActiveFocus()
+    onClosed: if (dialog && dialog.open) dialog.cancel()
+    initialFocus: firstField
     background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28
 

@@ -5,7 +5,7 @@ import Velkaran.Ui
 import Velkaran.Features.Settings
 
 // A bottom sheet of choices: a check mark on the current choice, or a display-only switch per row.
-Basic.Popup {
+ModalDialog {
     id: sheet
     property OptionSheetModel model: null
 
@@ -14,18 +14,9 @@ Basic.Popup {
     y: parent ? parent.height - height : 0
     width: parent ? Math.min(parent.width, 720) : 720
     height: sheetColumn.implicitHeight + topPadding + bottomPadding
-    modal: true
-    focus: true
     visible: model !== null && model.open
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
-    // The control that opened the dialog gets the focus back.
-    property Item returnFocus: null
-    onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
-    onClosed: {
-        if (model && model.open) model.close()
-        if (returnFocus)
-            returnFocus.forceActiveFocus()
-    }
+    onClosed: if (model && model.open) model.close()
     onOpened: Qt.callLater(() => { if (rows.count > 0) rows.itemAt(0).forceActiveFocus() })
     padding: 24
     background: Rectangle { color: Theme.surface; radius: 18; border.color: Theme.dialogBorder; border.width: 1 }

@@ -149,10 +149,9 @@ FocusScope {
     OptionSheet { model: root.model.sheet }
 
     // The forced update check: a spinner nothing dismisses.
-    Basic.Popup {
+    ModalDialog {
         objectName: "updateCheckSpinner"
         anchors.centerIn: parent
-        modal: true
         closePolicy: Basic.Popup.NoAutoClose
         visible: root.model.checkingUpdates
         padding: 28

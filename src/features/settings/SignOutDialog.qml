@@ -5,25 +5,16 @@ import Velkaran.Ui
 import Velkaran.Features.Settings
 
 // "Terminar sessão": asks before every credential is removed.
-Basic.Popup {
+ModalDialog {
     id: popup
     required property SettingsSection settings
     objectName: "signOutDialog"
     anchors.centerIn: parent
     width: Math.min(460, parent ? parent.width * 0.8 : 460)
-    modal: true
-    focus: true
     visible: settings.signOutDialogVisible
     closePolicy: Basic.Popup.CloseOnEscape
-    // The control that opened the dialog gets the focus back.
-    property Item returnFocus: null
-    onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
-    onClosed: {
-        if (settings.signOutDialogVisible) settings.cancelSignOut()
-        if (returnFocus)
-            returnFocus.forceActiveFocus()
-    }
-    onOpened: cancelButton.forceActiveFocus()
+    onClosed: if (settings.signOutDialogVisible) settings.cancelSignOut()
+    initialFocus: cancelButton
     background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28
 

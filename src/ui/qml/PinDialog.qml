@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 
 // The PIN entry shown for whichever PinDialogModel is open; a click outside does not close it.
-Basic.Popup {
+ModalDialog {
     id: popup
     property PinDialogModel dialog: null
     readonly property bool checking: dialog ? dialog.checking : false
@@ -11,21 +11,10 @@ Basic.Popup {
     objectName: "pinDialog"
     anchors.centerIn: parent
     width: Math.min(420, parent ? parent.width * 0.8 : 420)
-    modal: true
-    focus: true
     visible: dialog !== null && dialog.open
     closePolicy: Basic.Popup.CloseOnEscape
-    // The control that asked stays where the user was: it gets the keyboard back when the dialog goes.
-    property Item returnFocusTo: null
-    onAboutToShow: returnFocusTo = parent ? parent.Window.activeFocusItem : null
-    onClosed: {
-        if (dialog && dialog.open)
-            dialog.cancel()
-        if (returnFocusTo && returnFocusTo.visible && returnFocusTo.enabled)
-            returnFocusTo.forceActiveFocus()
-        returnFocusTo = null
-    }
-    onOpened: field.forceActiveFocus()
+    onClosed: if (dialog && dialog.open) dialog.cancel()
+    initialFocus: field
     background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.dialogBorder; border.width: 1 }
     padding: 28
 

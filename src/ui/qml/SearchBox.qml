@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic as Basic
 import Velkaran.Ui
 
 // The search box as a focus stop of its own (SearchBoxBase): OK on it opens the field for typing;
-// Back, Up or Down in the field return to the box. A cross empties the text when there is some.
+// Back, Up or Down in the field return to the box. A cross empties the text when there is some; it is
+// a focus stop too, reached with Right from the box.
 SearchBoxBase {
     id: box
     property string hint
@@ -13,6 +14,7 @@ SearchBoxBase {
     signal cleared()
 
     field: input
+    clearButton: clear
     implicitHeight: 48
 
     Rectangle {
@@ -45,18 +47,26 @@ SearchBoxBase {
         selectionColor: Theme.primary
         onTextEdited: box.edited(text)
     }
-    Icon {
+    TvCard {
         id: clear
         objectName: "searchClear"
-        name: "close"
         visible: input.text.length > 0
         width: visible ? box.height * 0.8 : 0
-        size: box.height * 0.4
-        color: Theme.fieldLabel
+        height: width
+        borderRadius: width / 2
+        focusColor: Theme.primary
         anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
-        MouseArea {
+        onTap: { input.clear(); box.cleared(); box.forceActiveFocus() }
+        Rectangle {
             anchors.fill: parent
-            onClicked: { input.clear(); box.cleared() }
+            radius: width / 2
+            color: clear.activeFocus ? Theme.primary : "transparent"
+        }
+        Icon {
+            anchors.centerIn: parent
+            name: "close"
+            size: box.height * 0.4
+            color: clear.activeFocus ? Theme.white : Theme.fieldLabel
         }
     }
 }
