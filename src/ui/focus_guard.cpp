@@ -82,6 +82,8 @@ FocusGuard::FocusGuard(QQuickWindow *window, Sink sink) : QObject(window), m_win
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, &FocusGuard::checkNow);
     connect(window, &QQuickWindow::activeFocusItemChanged, this, [this] {
+        m_previous = m_current;
+        m_current = m_window ? m_window->activeFocusItem() : nullptr;
         watchFocusChain();
         schedule();
     });
@@ -202,10 +204,17 @@ bool FocusGuard::settled() const
     return true;
 }
 
-QString FocusGuard::problem(QQuickItem *focused, QQuickItem *page, QQuickItem *dialog) const
+QString FocusGuard::problem(QQuickItem *focused, QQuickItem *page, QQuickItem *dialog, QQuickItem *&lost) const
 {
     QQuickItem *root = m_window->contentItem();
     QQuickItem *scope = dialog ? dialog : (page ? page : root);
+    lost = focused;
+    // A control disabled (or hidden) while focused hands the focus up to its scope, the page itself.
+    if (m_previous && m_previous != focused && focused && (focused == scope || focused->isAncestorOf(scope))
+        && scope->isAncestorOf(m_previous) && (!m_previous->isEnabled() || !m_previous->isVisible())) {
+        lost = m_previous;
+        return m_previous->isVisible() ? QStringLiteral("disabled") : QStringLiteral("invisible");
+    }
     const bool onRoot = !focused || focused == root || (page && focused->isAncestorOf(page));
     if (onRoot) {
         // Before any key (start-up, a screen still loading) or where nothing can take it, that is no loss.
@@ -240,10 +249,12 @@ void FocusGuard::checkNow()
     QQuickItem *focused = m_window->activeFocusItem();
     QQuickItem *page = topPage();
     QQuickItem *dialog = topDialog();
-    const QString reason = problem(focused, page, dialog);
+    QQuickItem *lost = nullptr;
+    const QString reason = problem(focused, page, dialog, lost);
     if (reason.isEmpty())
         return;
-    const QString message = nameOf(focused) + QStringLiteral(" (") + reason + QLatin1Char(')');
+    m_previous = nullptr;
+    const QString message = nameOf(lost) + QStringLiteral(" (") + reason + QLatin1Char(')');
     if (m_sink)
         m_sink(message);
     else

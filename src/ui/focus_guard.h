@@ -77,7 +77,8 @@ private:
     QQuickItem *topPage() const;
     QQuickItem *topDialog() const;
     bool settled() const;
-    QString problem(QQuickItem *focused, QQuickItem *page, QQuickItem *dialog) const;
+    // The reason, and in `lost` the control that lost the focus.
+    QString problem(QQuickItem *focused, QQuickItem *page, QQuickItem *dialog, QQuickItem *&lost) const;
 
     QPointer<QQuickWindow> m_window;
     Sink m_sink;
@@ -85,4 +86,7 @@ private:
     bool m_keySeen = false;
     QList<QMetaObject::Connection> m_chain;
     QPointer<QQuickItem> m_watchedStack;
+    // The focused control before the last change: disabling a control moves the focus to its scope.
+    QPointer<QQuickItem> m_previous;
+    QPointer<QQuickItem> m_current;
 };
