@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "data/legacy_v6_migration.h"
+#include "focus_guard.h"
 #include "focus_trace.h"
 #include "mpv_library.h"
 
@@ -101,6 +102,9 @@ void StartupSequence::startApp()
     if (!roots.isEmpty()) {
         m_ctx.windowPort.attach(qobject_cast<QWindow *>(roots.first()));
         traceFocusIfAsked(qobject_cast<QWindow *>(roots.first()));
+        FocusGuard::install(qobject_cast<QQuickWindow *>(roots.first()), [this](const QString &message) {
+            m_ctx.startupLog.log(QStringLiteral("FOCUS-LOST"), message);
+        });
     }
     // The first screen.
     m_ctx.navigator.pushNamed(QStringLiteral("splash"));

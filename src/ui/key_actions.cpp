@@ -1,6 +1,7 @@
 #include "key_actions.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 
 KeyActions::KeyActions(QObject *attachee) : QObject(attachee)
 {
@@ -20,7 +21,14 @@ bool KeyActions::eventFilter(QObject *watched, QEvent *event)
     if (watched != parent() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
-    if (KeyMap::action(*key, m_context) != KeyMap::Action::Activate)
+    const KeyMap::Action action = KeyMap::action(*key, m_context);
+    if (action == KeyMap::Action::Back && isSignalConnected(QMetaMethod::fromSignal(&KeyActions::back))) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+            emit back();
+        return true;
+    }
+    if (action != KeyMap::Action::Activate)
         return false;
     event->accept();
     if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())

@@ -25,6 +25,8 @@ public:
 
 signals:
     void activated();
+    // Back (Escape, a remote's Back); the key is consumed only where something answers it.
+    void back();
     void contextChanged();
 
 protected:

@@ -26,6 +26,7 @@ enum class Action {
     Favourite,
     Search,
     ToggleFullscreen,
+    Refresh,
 };
 Q_ENUM_NS(Action)
 

@@ -103,13 +103,10 @@ bool SearchBoxBase::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_field || event->type() != QEvent::KeyPress)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
-    switch (key->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Back:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (key->modifiers() & ~Qt::KeypadModifier)
-            return false;
+    switch (KeyMap::action(*key)) {
+    case KeyMap::Action::Back:
+    case KeyMap::Action::Up:
+    case KeyMap::Action::Down:
         leaveField();
         event->accept();
         return true;

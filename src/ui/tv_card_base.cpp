@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 
-TvKeyEvent::TvKeyEvent(const QKeyEvent &event, bool release, QObject *parent)
+TvKeyEvent::TvKeyEvent(const QKeyEvent &event, bool release, KeyMap::Context context, QObject *parent)
     : QObject(parent), m_key(event.key()), m_modifiers(int(event.modifiers())), m_release(release),
-      m_autoRepeat(event.isAutoRepeat())
+      m_autoRepeat(event.isAutoRepeat()), m_action(KeyMap::action(event, context))
 {
 }
 
@@ -58,7 +58,7 @@ bool TvCardBase::offerToHandler(QKeyEvent *event, bool release)
 {
     if (!isSignalConnected(QMetaMethod::fromSignal(&TvCardBase::keyEvent)))
         return false;
-    TvKeyEvent wrapped(*event, release);
+    TvKeyEvent wrapped(*event, release, m_keyContext);
     emit keyEvent(&wrapped);
     return wrapped.accepted();
 }

@@ -17,9 +17,13 @@ class TvKeyEvent : public QObject
     Q_PROPERTY(bool isRelease READ isRelease CONSTANT)
     Q_PROPERTY(bool isAutoRepeat READ isAutoRepeat CONSTANT)
     Q_PROPERTY(bool accepted MEMBER m_accepted)
+    // What the key means to the tile (the key map in the tile's context).
+    Q_PROPERTY(KeyMap::Action action READ action CONSTANT)
 
 public:
-    TvKeyEvent(const QKeyEvent &event, bool release, QObject *parent = nullptr);
+    TvKeyEvent(const QKeyEvent &event, bool release, KeyMap::Context context = KeyMap::Context::Tile,
+               QObject *parent = nullptr);
+    KeyMap::Action action() const { return m_action; }
     int key() const { return m_key; }
     int modifiers() const { return m_modifiers; }
     bool isRelease() const { return m_release; }
@@ -32,6 +36,7 @@ private:
     bool m_release;
     bool m_autoRepeat;
     bool m_accepted = false;
+    KeyMap::Action m_action;
 };
 
 // The key and pointer rules of the focusable tile; TvCard.qml draws it.

@@ -79,10 +79,10 @@ private slots:
         QVERIFY2(app.waitFor("[MOVIES] play from 0 s", 10000), app.out.constData());
 
         // Inline controls: from play/pause to the full-screen button of the top row.
-        QVERIFY(keys.focusIs("inlinePlayPauseFace"));
-        QVERIFY(press("Right", "inlineForward10Face"));
-        QVERIFY(press("Up", "inlineMiniFace"));
-        QVERIFY(press("Right", "inlineFullscreenFace"));
+        QVERIFY(keys.focusIs("inlinePlayPause"));
+        QVERIFY(press("Right", "inlineForward10"));
+        QVERIFY(press("Up", "inlineMini"));
+        QVERIFY(press("Right", "inlineFullscreen"));
         screen(QStringLiteral("e2e_movie_inline"));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[MOVIES] full screen on", 10000), app.out.constData());

@@ -392,7 +392,7 @@ private slots:
         QTRY_COMPARE(ui.focusedName(), QStringLiteral("fromStartButton"));
         press(w, Qt::Key_Return);
         QTRY_VERIFY(screen->playback()->started());
-        QTRY_COMPARE(ui.focusedName(), QStringLiteral("inlinePlayPauseFace"));
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("inlinePlayPause"));
         QTRY_VERIFY_WITH_TIMEOUT(screen->playback()->playing(), 20000);
         ui.screenshot(QStringLiteral("movie_details_inline"));
         // The inline controls hide after a while; the focus they held goes to the player area, where

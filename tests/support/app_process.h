@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +16,8 @@ class AppProcess
 public:
     QProcess process;
     QByteArray out;
+    // A trap known to lose the focus in this run, to be fixed elsewhere: its loss is an expected failure.
+    QString knownTrap;
 
     // A private home and profile, the file key store, no session bus, and the caller's display.
     static QProcessEnvironment environment(const QTemporaryDir &home, const QTemporaryDir &profile)
@@ -73,6 +76,21 @@ public:
         return focused() == name;
     }
 
+    // The lines no run may print: a lost focus, or a QML error (a view reading a model that went away,
+    // a name that does not exist).
+    QStringList problems()
+    {
+        static const QRegularExpression pattern(
+            QStringLiteral("\\[FOCUS-LOST\\]|TypeError:|ReferenceError:|Cannot read property|Cannot call method"));
+        QStringList found;
+        for (const QByteArray &line : read().split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (pattern.match(text).hasMatch())
+                found << text;
+        }
+        return found;
+    }
+
     const QByteArray &read()
     {
         out += process.readAllStandardOutput();
@@ -92,5 +110,13 @@ public:
                                + QStringLiteral(".log")));
         if (log.open(QIODevice::WriteOnly))
             log.write(out);
+        const QStringList found = problems();
+        if (found.isEmpty() || !QTest::currentTestFunction() || QTest::currentTestFailed())
+            return;
+        const QByteArray text = "focus lost or QML error:\n  " + found.join(QStringLiteral("\n  ")).toUtf8();
+        if (!knownTrap.isEmpty()
+            && !QTest::qExpectFail("", knownTrap.toUtf8().constData(), QTest::Continue, __FILE__, __LINE__))
+            return;
+        QTest::qFail(text.constData(), __FILE__, __LINE__);
     }
 };

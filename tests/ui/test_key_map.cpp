@@ -78,6 +78,7 @@ private slots:
         QTest::newRow("F: favourite, typed in a field") << int(Qt::Key_F) << none << Action::Favourite << Action::Favourite << no;
         QTest::newRow("Control+F") << int(Qt::Key_F) << control << Action::Search << Action::Search << Action::Search;
         QTest::newRow("F11") << int(Qt::Key_F11) << none << Action::ToggleFullscreen << Action::ToggleFullscreen << Action::ToggleFullscreen;
+        QTest::newRow("F5 refreshes") << int(Qt::Key_F5) << none << Action::Refresh << Action::Refresh << Action::Refresh;
         QTest::newRow("Control+Meta+F") << int(Qt::Key_F) << (control | Qt::MetaModifier) << Action::ToggleFullscreen
                                         << Action::ToggleFullscreen << Action::ToggleFullscreen;
         QTest::newRow("a letter") << int(Qt::Key_A) << none << no << no << no;

@@ -164,15 +164,19 @@ private slots:
         auto *poster = ui.find(QStringLiteral("both"));
         poster->forceActiveFocus();
         QTRY_COMPARE(poster->scale(), 1.1);
-        QCOMPARE(poster->property("frameWidth").toReal(), 3.0);
-        QCOMPARE(ui.find(QStringLiteral("tapOnly"))->property("frameWidth").toReal(), 2.0);
-        QCOMPARE(ui.find(QStringLiteral("row"))->property("frameWidth").toReal(), 0.0);
+        const auto ring = [&](const char *name) {
+            return ui.find(QString::fromLatin1(name))->findChild<QQuickItem *>(QStringLiteral("focusRing"))->opacity();
+        };
+        QTRY_COMPARE(ring("both"), 1.0);
+        QCOMPARE(ring("tapOnly"), 0.0);
+        QCOMPARE(ring("row"), 0.0);
         QTRY_VERIFY(ui.find(QStringLiteral("realLogo"))->childItems().size() > 0);
         QTest::qWait(300);
         ui.screenshot(QStringLiteral("tv_card_poster_focused"));
         ui.find(QStringLiteral("row"))->forceActiveFocus();
         QTRY_COMPARE(poster->scale(), 1.0);
-        QCOMPARE(ui.find(QStringLiteral("row"))->property("frameWidth").toReal(), 1.5);
+        QTRY_COMPARE(ring("row"), 1.0);
+        QTRY_COMPARE(ring("both"), 0.0);
         QTest::qWait(300);
         ui.screenshot(QStringLiteral("tv_card_row_focused"));
     }

@@ -7,9 +7,13 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "focus_guard.h"
+
 #include <cstdio>
+
 #include <memory>
 
 // Finds an item by object name in the item tree; Repeater and ListView delegates are not QObject
@@ -27,13 +31,81 @@ inline QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-// A QML window for screen tests: the modules come from the resources linked into the test.
+// What a window test may never print: a lost focus, or a QML error (a view reading a model that went
+// away, a name that does not exist).
+inline bool isFocusOrQmlProblem(const QString &line)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\[FOCUS-LOST\\]|TypeError:|ReferenceError:|Cannot read property|Cannot call method"));
+    return pattern.match(line).hasMatch();
+}
+
+// Collects the problem lines of the test's messages while alive (nested collectors each see them).
+class ProblemCollector
+{
+public:
+    QStringList lines;
+
+    ProblemCollector() : m_previous(current())
+    {
+        current() = this;
+        m_handler = qInstallMessageHandler(&ProblemCollector::handle);
+    }
+    ~ProblemCollector()
+    {
+        qInstallMessageHandler(m_handler);
+        current() = m_previous;
+    }
+    ProblemCollector(const ProblemCollector &) = delete;
+    ProblemCollector &operator=(const ProblemCollector &) = delete;
+
+    void add(const QString &line)
+    {
+        for (ProblemCollector *c = this; c; c = c->m_previous)
+            c->lines << line;
+    }
+
+private:
+    static ProblemCollector *&current()
+    {
+        static ProblemCollector *top = nullptr;
+        return top;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        ProblemCollector *top = current();
+        if (top && isFocusOrQmlProblem(message))
+            top->add(message);
+        if (top && top->m_handler)
+            top->m_handler(type, context, message);
+    }
+
+    ProblemCollector *m_previous;
+    QtMessageHandler m_handler = nullptr;
+};
+
+// A QML window for screen tests: the modules come from the resources linked into the test. The focus
+// guard watches the window; a lost focus or a QML error fails the test when the harness goes.
 struct UiHarness
 {
+    ProblemCollector problems;
     QQmlEngine engine;
     std::unique_ptr<QObject> root;
+    // A trap known to lose the focus in this test, to be fixed elsewhere: its loss is an expected failure.
+    QString knownTrap;
 
     UiHarness() { engine.addImportPath(QStringLiteral("qrc:/")); }
+    ~UiHarness()
+    {
+        root.reset();
+        if (problems.lines.isEmpty() || !QTest::currentTestFunction() || QTest::currentTestFailed())
+            return;
+        const QByteArray text = "focus lost or QML error:\n  " + problems.lines.join(QStringLiteral("\n  ")).toUtf8();
+        if (!knownTrap.isEmpty()
+            && !QTest::qExpectFail("", knownTrap.toUtf8().constData(), QTest::Continue, __FILE__, __LINE__))
+            return;
+        QTest::qFail(text.constData(), __FILE__, __LINE__);
+    }
 
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root.get()); }
 
@@ -53,6 +125,10 @@ struct UiHarness
         }
         if (auto *w = window()) {
             traceFocus(w);
+            auto *guard = FocusGuard::install(w);
+            QObject::connect(guard, &FocusGuard::focusLost, guard, [this](const QString &message) {
+                problems.add(QStringLiteral("[FOCUS-LOST] ") + message);
+            });
             w->show();
             w->requestActivate();
             if (!QTest::qWaitForWindowExposed(w))

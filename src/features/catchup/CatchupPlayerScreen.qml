@@ -73,7 +73,8 @@ FocusScope {
         Item {
             anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: root.margin; rightMargin: root.margin; topMargin: root.margin * 0.8 }
             height: root.titleSize * 2.4
-            CircleButton {
+            IconButton {
+                focusable: false
                 id: backButton
                 objectName: "backButton"
                 icon: "arrow_back"
@@ -128,7 +129,8 @@ FocusScope {
         Row {
             anchors.centerIn: parent
             spacing: root.unit * 0.05
-            CircleButton {
+            IconButton {
+                focusable: false
                 objectName: "stepBackButton"
                 onPressedChanged: root.model.setPointerHeld(pressed)
                 icon: "replay_10"
@@ -136,7 +138,8 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: root.model.step(-1)
             }
-            CircleButton {
+            IconButton {
+                focusable: false
                 objectName: "playPauseButton"
                 icon: root.model.playing ? "pause" : "play_arrow"
                 size: root.unit * 0.10
@@ -145,7 +148,8 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: root.model.togglePlay()
             }
-            CircleButton {
+            IconButton {
+                focusable: false
                 objectName: "stepForwardButton"
                 onPressedChanged: root.model.setPointerHeld(pressed)
                 icon: "forward_10"

@@ -18,11 +18,11 @@ FocusScope {
         return n === HomeTab.ContinueWatching ? historyRow : n === HomeTab.Following ? followingRow
              : n === HomeTab.NewMovies ? moviesRow : seriesRow
     }
-    function hasRow(n) { return root.model.rows.indexOf(n) >= 0 }
+    function hasRow(n) { return !!root.model && root.model.rows.indexOf(n) >= 0 }
     // Keeps the row that took the focus on the page.
     function reveal(item) {
         // The first row shows the greeting and the banner above it too.
-        if (root.model.rows.length > 0 && item.rowNumber === root.model.rows[0]) {
+        if (root.model && root.model.rows.length > 0 && item.rowNumber === root.model.rows[0]) {
             page.contentY = 0
             return
         }
@@ -56,28 +56,29 @@ FocusScope {
             width: root.width - root.margin * 2
             spacing: root.baseSize
 
+            // The model goes before this view when the section changes: every binding tolerates its absence.
             Rectangle {
                 objectName: "subscriptionBanner"
-                visible: root.model.banner !== HomeTab.NoBanner
+                visible: !!root.model && root.model.banner !== HomeTab.NoBanner
                 width: parent.width
                 height: visible ? bannerColumn.implicitHeight + root.baseSize * 1.4 : 0
                 radius: 10
-                color: root.model.banner === HomeTab.ExpiredBanner ? Theme.alpha(Theme.errorRed, 0.2) : Theme.alpha(Theme.amber, 0.2)
+                color: root.model?.banner === HomeTab.ExpiredBanner ? Theme.alpha(Theme.errorRed, 0.2) : Theme.alpha(Theme.amber, 0.2)
                 border.width: 1
-                border.color: root.model.banner === HomeTab.ExpiredBanner ? Theme.errorRed : Theme.amber
+                border.color: root.model?.banner === HomeTab.ExpiredBanner ? Theme.errorRed : Theme.amber
                 Icon {
                     id: bannerIcon
                     x: root.baseSize
                     anchors.verticalCenter: parent.verticalCenter
-                    name: root.model.banner === HomeTab.ExpiredBanner ? "error" : "warning"
+                    name: root.model?.banner === HomeTab.ExpiredBanner ? "error" : "warning"
                     color: parent.border.color
                     size: root.baseSize * 2
                 }
                 Column {
                     id: bannerColumn
                     anchors { left: bannerIcon.right; leftMargin: root.baseSize; verticalCenter: parent.verticalCenter }
-                    Text { text: root.model.bannerTitle; color: Theme.white; font.bold: true; font.family: Theme.fontFamily; font.pixelSize: root.baseSize * 1.1 }
-                    Text { text: root.model.bannerText; color: Theme.softText; font.family: Theme.fontFamily; font.pixelSize: root.baseSize }
+                    Text { text: root.model?.bannerTitle ?? ""; color: Theme.white; font.bold: true; font.family: Theme.fontFamily; font.pixelSize: root.baseSize * 1.1 }
+                    Text { text: root.model?.bannerText ?? ""; color: Theme.softText; font.family: Theme.fontFamily; font.pixelSize: root.baseSize }
                 }
             }
 
@@ -85,7 +86,7 @@ FocusScope {
                 spacing: root.baseSize * 0.3
                 Text {
                     objectName: "greeting"
-                    text: root.model.greeting
+                    text: root.model?.greeting ?? ""
                     color: Theme.white
                     font.family: Theme.fontFamily
                     font.pixelSize: root.baseSize * 2.4
@@ -110,7 +111,7 @@ FocusScope {
                 icon: "play_circle"
                 actionText: "Limpar"
                 onActionClicked: root.model.clearHistory()
-                tiles: root.model.historyTiles
+                tiles: root.model?.historyTiles ?? []
                 tileWidth: root.tileWidth
                 baseSize: root.baseSize
                 onActiveFocusChanged: if (activeFocus) root.reveal(this)
@@ -125,7 +126,7 @@ FocusScope {
                 title: "A Seguir"
                 icon: "bookmark"
                 newMark: true
-                tiles: root.model.newEpisodeTiles
+                tiles: root.model?.newEpisodeTiles ?? []
                 tileWidth: root.tileWidth
                 baseSize: root.baseSize
                 onActiveFocusChanged: if (activeFocus) root.reveal(this)
@@ -134,14 +135,14 @@ FocusScope {
                 id: moviesRow
                 tab: root.model
                 rowNumber: HomeTab.NewMovies
-                visible: root.model.loading || root.hasRow(rowNumber)
-                skeleton: root.model.loading
+                visible: !!root.model && (root.model.loading || root.hasRow(rowNumber))
+                skeleton: !!root.model && root.model.loading
                 width: parent.width
                 rowHeight: visible ? root.rowHeight : 0
                 title: "Novos Filmes"
                 icon: "movie"
-                newMark: !root.model.loading && root.model.moviesHaveNew
-                tiles: root.model.movieTiles
+                newMark: !!root.model && !root.model.loading && root.model.moviesHaveNew
+                tiles: root.model?.movieTiles ?? []
                 tileWidth: root.tileWidth
                 baseSize: root.baseSize
                 onActiveFocusChanged: if (activeFocus) root.reveal(this)
@@ -150,14 +151,14 @@ FocusScope {
                 id: seriesRow
                 tab: root.model
                 rowNumber: HomeTab.UpdatedSeries
-                visible: root.model.loading || root.hasRow(rowNumber)
-                skeleton: root.model.loading
+                visible: !!root.model && (root.model.loading || root.hasRow(rowNumber))
+                skeleton: !!root.model && root.model.loading
                 width: parent.width
                 rowHeight: visible ? root.rowHeight : 0
                 title: "Séries Actualizadas"
                 icon: "tv"
-                newMark: !root.model.loading && root.model.seriesHaveNew
-                tiles: root.model.seriesTiles
+                newMark: !!root.model && !root.model.loading && root.model.seriesHaveNew
+                tiles: root.model?.seriesTiles ?? []
                 tileWidth: root.tileWidth
                 baseSize: root.baseSize
                 onActiveFocusChanged: if (activeFocus) root.reveal(this)

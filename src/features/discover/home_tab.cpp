@@ -262,11 +262,12 @@ bool HomeTab::tileKey(int row, int key, int modifiers, bool release)
 {
     if (release)
         return false;
-    if (key == Qt::Key_F5 && modifiers == Qt::NoModifier) {
+    const KeyMap::Action action = KeyMap::action(key, Qt::KeyboardModifiers(modifiers), KeyMap::Context::Tile);
+    if (action == KeyMap::Action::Refresh) {
         refresh();
         return true;
     }
-    if (KeyMap::action(key, Qt::KeyboardModifiers(modifiers)) != KeyMap::Action::Up)
+    if (action != KeyMap::Action::Up)
         return false;
     const qsizetype at = m_rows.indexOf(row);
     if (at <= 0)

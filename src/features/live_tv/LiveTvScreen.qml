@@ -342,8 +342,8 @@ FocusScope {
             visible: !video.whole
             anchors { right: parent.right; top: parent.top; margins: 14 }
             spacing: 10
-            RoundButton { icon: "picture_in_picture_alt"; tip: "Mini-player"; onClicked: root.model.enterPiP() }
-            RoundButton { icon: "fullscreen"; tip: "Ecrã inteiro"; onClicked: root.full.enter() }
+            IconButton { focusable: false; size: 40; icon: "picture_in_picture_alt"; tip: "Mini-player"; onClicked: root.model.enterPiP() }
+            IconButton { focusable: false; size: 40; icon: "fullscreen"; tip: "Ecrã inteiro"; onClicked: root.full.enter() }
         }
     }
 
@@ -390,8 +390,10 @@ FocusScope {
                     GradientStop { position: 1; color: "transparent" }
                 }
             }
-            RoundButton {
+            IconButton {
                 id: leaveButton
+                focusable: false
+                size: 40
                 icon: "fullscreen_exit"
                 anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
                 onClicked: root.full.leave()
@@ -410,8 +412,8 @@ FocusScope {
                 id: topButtons
                 anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                 spacing: 10
-                RoundButton { icon: root.playback.muted ? "volume_off" : "volume_up"; onClicked: root.playback.toggleMute() }
-                RoundButton { icon: "picture_in_picture_alt"; onClicked: root.model.enterPiP() }
+                IconButton { focusable: false; size: 40; icon: root.playback.muted ? "volume_off" : "volume_up"; onClicked: root.playback.toggleMute() }
+                IconButton { focusable: false; size: 40; icon: "picture_in_picture_alt"; onClicked: root.model.enterPiP() }
             }
         }
 

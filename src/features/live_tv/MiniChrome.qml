@@ -59,23 +59,26 @@ Item {
         Row {
             anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
             spacing: 2
-            MiniButton {
+            IconButton {
+                flat: true; focusable: false; size: 32; iconSize: 20
                 objectName: "miniListButton"
                 visible: chromeModel.hasSource
                 icon: chromeModel.listShown ? "playlist_remove" : "playlist_play"
                 onClicked: chromeModel.toggleList()
             }
-            MiniButton { objectName: "miniUpButton"; visible: chromeModel.hasZap; icon: "keyboard_arrow_up"; onClicked: chromeModel.previousChannel() }
-            MiniButton { objectName: "miniDownButton"; visible: chromeModel.hasZap; icon: "keyboard_arrow_down"; onClicked: chromeModel.nextChannel() }
-            MiniButton {
+            IconButton { flat: true; focusable: false; size: 32; iconSize: 20; objectName: "miniUpButton"; visible: chromeModel.hasZap; icon: "keyboard_arrow_up"; onClicked: chromeModel.previousChannel() }
+            IconButton { flat: true; focusable: false; size: 32; iconSize: 20; objectName: "miniDownButton"; visible: chromeModel.hasZap; icon: "keyboard_arrow_down"; onClicked: chromeModel.nextChannel() }
+            IconButton {
+                flat: true; focusable: false; size: 32; iconSize: 20
                 objectName: "miniPinButton"
                 icon: "push_pin"
                 iconColor: chromeModel.onTop ? Theme.lightBlue : Theme.white
-                outlined: !chromeModel.onTop
+                // The icon font has filled glyphs only; the pin's outlined form is drawn from the same outline.
+                outlinePath: chromeModel.onTop ? "" : "M16 9V4h1a1 1 0 0 0 0-2H7a1 1 0 0 0 0 2h1v5a3 3 0 0 1-3 3v2h5.97v7l1 1 1-1v-7H19v-2a3 3 0 0 1-3-3z"
                 onClicked: chromeModel.toggleOnTop()
             }
-            MiniButton { objectName: "miniOpenButton"; icon: "open_in_full"; onClicked: chromeModel.openFull() }
-            MiniButton { objectName: "miniCloseButton"; icon: "close"; onClicked: chromeModel.close() }
+            IconButton { flat: true; focusable: false; size: 32; iconSize: 20; objectName: "miniOpenButton"; icon: "open_in_full"; onClicked: chromeModel.openFull() }
+            IconButton { flat: true; focusable: false; size: 32; iconSize: 20; objectName: "miniCloseButton"; icon: "close"; onClicked: chromeModel.close() }
         }
     }
 
@@ -93,7 +96,7 @@ Item {
             id: volumeRow
             anchors.centerIn: parent
             spacing: 4
-            MiniButton { icon: chromeModel.muteIcon; onClicked: chromeModel.toggleMute() }
+            IconButton { flat: true; focusable: false; size: 32; iconSize: 20; icon: chromeModel.muteIcon; onClicked: chromeModel.toggleMute() }
             Item {
                 id: slider
                 objectName: "miniVolumeSlider"

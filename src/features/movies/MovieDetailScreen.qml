@@ -16,7 +16,7 @@ FocusScope {
 
     function focusAfterStart() {
         if (!root.model.fullscreen)
-            inlinePlay.face.forceActiveFocus()
+            inlinePlay.forceActiveFocus()
     }
 
     Connections {
@@ -452,7 +452,7 @@ FocusScope {
                 IconButton {
                     objectName: "speedButton"
                     label: root.playback.speedLabel
-                    tint: Theme.primary
+                    iconColor: Theme.primary
                     size: root.base * 2.4
                     onClicked: { root.playback.cycleRate(); root.model.controlsUsed() }
                 }

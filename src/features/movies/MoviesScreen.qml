@@ -257,7 +257,7 @@ FocusScope {
         height: sheetColumn.height + 32
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
         onVisibleChanged: if (visible) (optionRepeater.itemAt(Math.max(0, ["recent", "name", "oldest"].indexOf(root.browser.sortKey))) || optionRepeater.itemAt(0)).forceActiveFocus()
-        Keys.onEscapePressed: (event) => { root.browser.closeSortSheet(); searchBox.forceActiveFocus(); event.accepted = true }
+        KeyActions.onBack: { root.browser.closeSortSheet(); searchBox.forceActiveFocus() }
         Rectangle { anchors.fill: parent; radius: 16; color: Theme.surface }
         Column {
             id: sheetColumn

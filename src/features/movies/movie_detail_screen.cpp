@@ -290,7 +290,8 @@ bool MovieDetailScreen::fullscreenKey(int key, int modifiers, bool autoRepeat)
 
 void MovieDetailScreen::fullscreenKeyUp(int key)
 {
-    if (key == Qt::Key_Right || key == Qt::Key_Left)
+    const KeyMap::Action action = KeyMap::action(key);
+    if (action == KeyMap::Action::Right || action == KeyMap::Action::Left)
         m_playback->_resetDpadSeek();
 }
 

@@ -86,7 +86,7 @@ FocusScope {
         Row {
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
             spacing: 14
-            PlayerButton { objectName: "playerBack"; icon.name: "arrow_back"; size: root.base * 2.4; onClicked: root.model.close() }
+            IconButton { objectName: "playerBack"; icon: "arrow_back"; size: root.base * 2.4; onClicked: root.model.close() }
             Column {
                 width: parent.width - root.base * 2.4 * 3 - 42 - (liveBadge.visible ? liveBadge.width + 14 : 0)
                 anchors.verticalCenter: parent.verticalCenter
@@ -121,15 +121,15 @@ FocusScope {
                 height: liveText.implicitHeight + 6
                 Text { id: liveText; anchors.centerIn: parent; text: "● LIVE"; color: Theme.white; font.bold: true; font.family: Theme.fontFamily; font.pixelSize: root.base * 0.8 }
             }
-            PlayerButton { objectName: "playerPip"; icon.name: "picture_in_picture_alt"; size: root.base * 2.4; onClicked: root.model.enterPiP(); Basic.ToolTip.text: "Picture in Picture"; Basic.ToolTip.visible: hovered }
-            PlayerButton { objectName: "playerMute"; icon.name: root.model.muted ? "volume_off" : "volume_up"; size: root.base * 2.4; onClicked: root.model.toggleMute() }
+            IconButton { objectName: "playerPip"; icon: "picture_in_picture_alt"; size: root.base * 2.4; onClicked: root.model.enterPiP(); Basic.ToolTip.text: "Picture in Picture"; Basic.ToolTip.visible: hovered }
+            IconButton { objectName: "playerMute"; icon: root.model.muted ? "volume_off" : "volume_up"; size: root.base * 2.4; onClicked: root.model.toggleMute() }
         }
         Row {
             anchors.centerIn: parent
             spacing: root.base * 3
-            PlayerButton { objectName: "playerBack10"; visible: !root.model.live; icon.name: "replay_10"; size: root.base * 3; anchors.verticalCenter: parent.verticalCenter; onClicked: root.model.skip(-1) }
-            PlayerButton { objectName: "playerPlayPause"; icon.name: root.model.playing ? "pause" : "play_arrow"; size: root.base * 4.5; onClicked: root.model.togglePlay() }
-            PlayerButton { objectName: "playerForward10"; visible: !root.model.live; icon.name: "forward_10"; size: root.base * 3; anchors.verticalCenter: parent.verticalCenter; onClicked: root.model.skip(1) }
+            IconButton { objectName: "playerBack10"; visible: !root.model.live; icon: "replay_10"; size: root.base * 3; anchors.verticalCenter: parent.verticalCenter; onClicked: root.model.skip(-1) }
+            IconButton { objectName: "playerPlayPause"; icon: root.model.playing ? "pause" : "play_arrow"; size: root.base * 4.5; onClicked: root.model.togglePlay() }
+            IconButton { objectName: "playerForward10"; visible: !root.model.live; icon: "forward_10"; size: root.base * 3; anchors.verticalCenter: parent.verticalCenter; onClicked: root.model.skip(1) }
         }
         Row {
             objectName: "liveLabel"

@@ -184,7 +184,8 @@ bool PlayerScreen::key(int key, int modifiers, bool autoRepeat)
 
 void PlayerScreen::keyUp(int key)
 {
-    if (key == Qt::Key_Right || key == Qt::Key_Left)
+    const KeyMap::Action action = KeyMap::action(key);
+    if (action == KeyMap::Action::Right || action == KeyMap::Action::Left)
         m_seek.reset();
 }
 

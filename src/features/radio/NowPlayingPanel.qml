@@ -123,32 +123,34 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 28
                     readonly property real base: Math.max(56, panel.height * 0.08)
-                    CircleButton {
+                    IconButton {
                         objectName: "radioFavorite"
-                        width: parent.base; height: width
+                        size: parent.base
+                        iconSize: size * 0.5
+                        fill: Theme.alpha(Theme.white, 0.08)
                         anchors.verticalCenter: parent.verticalCenter
                         icon: panel.screen.currentFavorite ? "star" : "star_border"
                         iconColor: panel.screen.currentFavorite ? Theme.amber : Theme.dimText
-                        focusColor: Theme.amber
-                        onTap: panel.screen.toggleCurrentFavorite()
+                        onClicked: panel.screen.toggleCurrentFavorite()
                     }
-                    CircleButton {
+                    IconButton {
                         objectName: "radioPlayPause"
-                        width: parent.base * 1.4; height: width
+                        size: parent.base * 1.4
                         anchors.verticalCenter: parent.verticalCenter
                         autofocus: true
                         icon: panel.playback.playing ? "pause" : "play_arrow"
                         fill: Theme.primary
-                        iconScale: 0.55
-                        focusColor: Theme.white
-                        onTap: panel.screen.togglePlayPause()
+                        iconSize: size * 0.55
+                        onClicked: panel.screen.togglePlayPause()
                     }
-                    CircleButton {
+                    IconButton {
                         objectName: "radioNext"
-                        width: parent.base; height: width
+                        size: parent.base
+                        iconSize: size * 0.5
+                        fill: Theme.alpha(Theme.white, 0.08)
                         anchors.verticalCenter: parent.verticalCenter
                         icon: "skip_next"
-                        onTap: panel.screen.playNext()
+                        onClicked: panel.screen.playNext()
                     }
                 }
             }

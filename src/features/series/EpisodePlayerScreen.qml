@@ -76,7 +76,7 @@ FocusScope {
     Spinner {
         visible: root.model.buffering && !root.model.error
         anchors.centerIn: parent
-        width: root.h * 7; height: width
+        size: root.h * 7
         color: Theme.primary
         thickness: 4
     }
@@ -146,9 +146,10 @@ FocusScope {
             id: topRow
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: root.h * 3 }
             height: root.h * 7
-            PlayerIconButton {
+            IconButton {
+                focusable: false
                 id: backButton
-                width: root.h * 6; height: width
+                size: root.h * 6
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "arrow_back"
                 iconSize: root.h * 4
@@ -173,13 +174,14 @@ FocusScope {
                     font.pixelSize: root.h * 2.4
                 }
             }
-            PlayerIconButton {
+            IconButton {
+                focusable: false
                 id: miniButton
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                width: root.h * 6; height: width
+                size: root.h * 6
                 icon: "picture_in_picture_alt"
                 iconSize: root.h * 3.6
-                tooltip: "Mini-player"
+                tip: "Mini-player"
                 onClicked: root.model.enterMiniPlayer()
             }
         }
@@ -188,30 +190,34 @@ FocusScope {
             id: centreRow
             anchors.centerIn: parent
             spacing: root.h * 4
-            PlayerIconButton {
-                width: root.h * 7; height: width
+            IconButton {
+                focusable: false
+                size: root.h * 7
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "replay_10"
                 onClicked: root.model.stepBack()
             }
-            PlayerIconButton {
+            IconButton {
+                focusable: false
                 objectName: "playPauseButton"
-                width: root.h * 10; height: width
+                size: root.h * 10
                 anchors.verticalCenter: parent.verticalCenter
                 fill: Theme.alpha(Theme.primary, 0.85)
                 icon: root.model.playing ? "pause" : "play_arrow"
                 iconSize: root.h * 6
                 onClicked: root.model.togglePlay()
             }
-            PlayerIconButton {
-                width: root.h * 7; height: width
+            IconButton {
+                focusable: false
+                size: root.h * 7
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "forward_10"
                 onClicked: root.model.stepForward()
             }
-            PlayerIconButton {
+            IconButton {
+                focusable: false
                 visible: root.model.hasNext
-                width: root.h * 7; height: width
+                size: root.h * 7
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "skip_next"
                 onClicked: root.model.nextClicked()
@@ -385,9 +391,10 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
-        PlayerIconButton {
+        IconButton {
+                focusable: false
             anchors { right: parent.right; rightMargin: root.h * 3; verticalCenter: overlayHeader.verticalCenter }
-            width: root.h * 5; height: width
+            size: root.h * 5
             icon: "close"
             onClicked: root.model.closeOverlay()
         }

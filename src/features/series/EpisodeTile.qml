@@ -19,8 +19,7 @@ TvCard {
     onTap: tile.chosen(tile.index)
     // Held OK repeats the action, as a remote's button does.
     onKeyEvent: (event) => {
-        if (event.isAutoRepeat && !event.isRelease && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
-                || event.key === Qt.Key_Select)) {
+        if (event.isAutoRepeat && !event.isRelease && event.action === KeyMap.Activate) {
             tile.chosen(tile.index)
             event.accepted = true
         }

@@ -10,12 +10,12 @@ FocusScope {
     objectName: "settingsScreen"
     required property SettingsSection model
     readonly property real unit: height * 0.0125
-    property Item entryFocusItem: sectionRepeater.count > 0 ? sectionRepeater.itemAt(root.model.selectedSection) : null
+    property Item entryFocusItem: sectionRepeater.count > 0 && root.model ? sectionRepeater.itemAt(root.model.selectedSection) : null
 
     Rectangle { anchors.fill: parent; color: Theme.background }
 
     Spinner {
-        visible: root.model.loading
+        visible: !!root.model && root.model.loading
         anchors.centerIn: parent
         width: 48; height: 48
         color: Theme.primary
@@ -24,7 +24,7 @@ FocusScope {
 
     Rectangle {
         id: left
-        visible: !root.model.loading
+        visible: !!root.model && !root.model.loading
         width: root.width * 0.22
         height: root.height
         color: Theme.sidebar
@@ -50,12 +50,12 @@ FocusScope {
             spacing: root.unit * 0.5
             Repeater {
                 id: sectionRepeater
-                model: root.model.sections
+                model: root.model?.sections ?? []
                 delegate: TvCard {
                     id: sectionTile
                     required property int index
                     required property var modelData
-                    readonly property bool current: root.model.selectedSection === index
+                    readonly property bool current: root.model?.selectedSection === index
                     objectName: "settingsSection_" + index
                     width: parent.width
                     height: root.unit * 5
@@ -104,7 +104,7 @@ FocusScope {
     Flickable {
         id: itemsView
         objectName: "settingsItems"
-        visible: !root.model.loading
+        visible: !!root.model && !root.model.loading
         anchors { left: left.right; right: parent.right; top: parent.top; bottom: parent.bottom }
         anchors.margins: root.unit * 2
         clip: true
@@ -125,13 +125,13 @@ FocusScope {
             spacing: root.unit
             Repeater {
                 id: itemRepeater
-                model: root.model.items
+                model: root.model?.items ?? []
                 delegate: SettingsTile {
                     id: tileDelegate
                     width: itemColumn.width
                     unit: root.unit
                     onActivated: (row) => root.model.activate(row)
-                    KeyNavigation.left: sectionRepeater.itemAt(root.model.selectedSection)
+                    KeyNavigation.left: root.model ? sectionRepeater.itemAt(root.model.selectedSection) : null
                     onActiveFocusChanged: if (activeFocus) itemsView.reveal(tileDelegate)
                 }
             }
@@ -139,28 +139,28 @@ FocusScope {
     }
 
     MessageBox {
-        text: root.model.message
+        text: root.model?.message ?? ""
         onDismissRequested: root.model.dismissMessage()
     }
 
     SignOutDialog { settings: root.model }
     LicencesDialog { settings: root.model }
-    NewPinDialog { dialog: root.model.newPinDialog }
-    OptionSheet { model: root.model.sheet }
+    NewPinDialog { dialog: root.model?.newPinDialog ?? null }
+    OptionSheet { model: root.model?.sheet ?? null }
 
     // The forced update check: a spinner nothing dismisses.
     ModalDialog {
         objectName: "updateCheckSpinner"
         anchors.centerIn: parent
         closePolicy: Basic.Popup.NoAutoClose
-        visible: root.model.checkingUpdates
+        visible: !!root.model && root.model.checkingUpdates
         padding: 28
         background: Rectangle { color: Theme.surface; radius: 16 }
         contentItem: Spinner { implicitWidth: 48; implicitHeight: 48; color: Theme.primary; thickness: 4 }
     }
 
     UpdateDialog {
-        dialog: root.model.updateDialog
+        dialog: root.model?.updateDialog ?? null
         onDismissRequested: root.model.closeUpdateDialog()
     }
 }

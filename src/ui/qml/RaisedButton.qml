@@ -33,11 +33,22 @@ Basic.Button {
         }
     }
 
+    // Focused: a white edge and the accent ring standing off the button, as on every kit control.
     background: Rectangle {
         radius: Theme.buttonRadius
         color: button.fill
         opacity: button.enabled ? 1 : 0.5
         border.width: button.activeFocus ? 2 : 0
         border.color: Theme.white
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            anchors.margins: -5
+            radius: Theme.buttonRadius + 5
+            color: "transparent"
+            border.width: 3
+            border.color: Theme.primary
+            visible: button.activeFocus
+        }
     }
 }

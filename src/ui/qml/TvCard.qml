@@ -7,7 +7,7 @@ TvCardBase {
     id: card
     default property alias content: holder.data
     readonly property bool focused: activeFocus
-    readonly property real frameWidth: focused ? (enlargeOnFocus ? 3 : 1.5) : (isSelected ? 2 : 0)
+    readonly property real ringOffset: enlargeOnFocus ? 4 : 3
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
@@ -42,13 +42,27 @@ TvCardBase {
         anchors.fill: parent
     }
 
+    // Selected: a thin frame on the tile's edge.
     Rectangle {
         anchors.fill: parent
         radius: card.borderRadius
         color: "transparent"
-        border.width: card.frameWidth
-        border.color: card.frameWidth > 0 ? card.focusColor : "transparent"
-        Behavior on border.width { NumberAnimation { duration: Theme.focusAnimationMs } }
+        border.width: card.isSelected ? 2 : 0
+        border.color: card.isSelected ? card.focusColor : "transparent"
+    }
+
+    // Focused: a ring standing off the tile, so that it shows on a tile filled with the accent colour
+    // (a selected chip) as well as on a picture, and never reads as "selected".
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -card.ringOffset
+        radius: card.borderRadius > 0 ? card.borderRadius + card.ringOffset : 0
+        color: "transparent"
+        border.width: card.enlargeOnFocus ? 3 : 2.5
+        border.color: card.focusColor
+        opacity: card.focused ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: Theme.focusAnimationMs } }
     }
 
     MouseArea {
