@@ -107,9 +107,10 @@ FocusScope {
     Loader {
         active: root.model.error
         anchors { left: parent.left; top: parent.top; margins: root.h * 3 }
-        sourceComponent: PlayerIconButton {
+        sourceComponent: IconButton {
             objectName: "episodeErrorBack"
-            width: root.h * 6; height: width
+            focusable: false
+            size: root.h * 6
             icon: "arrow_back"
             iconSize: root.h * 4
             onClicked: root.model.closeScreen()
