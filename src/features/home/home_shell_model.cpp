@@ -51,8 +51,12 @@ void HomeShellModel::rebuildSectionScreen()
     const bool kid = m_current == Home && m_kidMode;
     if (m_sectionScreen && m_sectionScreenFor == m_current && m_sectionScreenKid == kid)
         return;
-    // Only the current section's screen exists: the previous one goes first.
-    m_sectionScreen.reset();
+    // Only the current section's screen exists: the previous one goes first. Its view is let go
+    // before it, so no binding of the view reads a model that is gone.
+    if (m_sectionScreen) {
+        const std::unique_ptr<ScreenModel> previous = std::move(m_sectionScreen);
+        emit sectionScreenChanged();
+    }
     m_sectionScreenFor = m_current;
     m_sectionScreenKid = kid;
     const auto it = m_factories.find(m_current);
