@@ -160,11 +160,6 @@ private slots:
                 break;
             XDriver::screen(QStringLiteral("e2e_explorer_") + walk.section);
         }
-        // Known traps of the home shell and of Live TV, mended on other branches: Back from a section
-        // leaves the focus on the section area, and the Live TV view reads its model after it went.
-        const char *known = "Back to the bar: home shell and Live TV view traps";
-        client.app.knownTrap = QString::fromLatin1(known);
-        QEXPECT_FAIL("", known, Continue);
         QVERIFY2(backTraps.isEmpty(), qPrintable(backTraps.join(QStringLiteral("\n"))));
     }
 };
