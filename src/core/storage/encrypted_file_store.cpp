@@ -1,5 +1,7 @@
 #include "storage/encrypted_file_store.h"
 
+#include "platform/private_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,43 +10,10 @@
 
 #include <sodium.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 constexpr auto kFormat = "velkaran-store";
 constexpr int kVersion = 1;
 constexpr size_t kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-
-StoreError ioError(const QString &what)
-{
-    return StoreError(QStringLiteral("io"), what, QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-void writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw ioError(QStringLiteral("cannot write the store"));
-        }
-        done += n;
-    }
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 } // namespace
 
 EncryptedFileStore::EncryptedFileStore(QString path, QByteArray key, QString keySource)
@@ -230,28 +199,13 @@ void EncryptedFileStore::persist()
                                                        {QStringLiteral("entries"), entries}})
                                  .toJson(QJsonDocument::Compact);
 
-    const QFileInfo info(m_path);
-    QDir().mkpath(info.absolutePath());
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     const QString temp = m_path + QLatin1String(".tmp");
-    const QByteArray tempName = QFile::encodeName(temp);
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw ioError(QStringLiteral("cannot create the store's temporary file"));
-    try {
-        writeAll(fd, bytes);
-        if (::fsync(fd) != 0)
-            throw ioError(QStringLiteral("cannot sync the store"));
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tempName.constData());
-        throw;
-    }
-    ::close(fd);
+    QString error;
+    if (!PrivateFile::write(temp, bytes, &error))
+        throw StoreError(QStringLiteral("io"), QStringLiteral("cannot write the store's temporary file"), error);
     if (m_beforeRename)
         m_beforeRename();
-    if (::rename(tempName.constData(), QFile::encodeName(m_path).constData()) != 0) {
-        ::unlink(tempName.constData());
-        throw ioError(QStringLiteral("cannot replace the store"));
-    }
-    syncFolder(info.absolutePath());
+    if (!PrivateFile::replace(temp, m_path, &error))
+        throw StoreError(QStringLiteral("io"), QStringLiteral("cannot replace the store"), error);
 }
