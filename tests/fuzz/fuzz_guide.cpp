@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)e.timeRange();
         (void)e.progress(now);
     }
-    if (!epg.valid || !fuzz::plainNumbersOnly(body))
+    if (!epg.valid || !fuzz::comparableJson(body))
         return 0;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);

@@ -52,18 +52,25 @@ private:
     size_t m_at = 0;
 };
 
-// Whether every number written outside strings is a plain integer that a double holds exactly, so
-// that QJsonDocument's numbers give back the literal the decoder keeps ("1.0" and "1e2" do not).
-inline bool plainNumbersOnly(const QByteArray &body)
+// Whether the two readings can be held against each other: every escape is one JSON has (QJsonDocument
+// takes "\_" as "_", the decoder leaves keys it does not read unchecked), no string holds a raw
+// control character, and every number outside strings is a plain integer that a double holds exactly,
+// so that QJsonDocument's numbers give back the literal the decoder keeps ("1.0" and "1e2" do not).
+inline bool comparableJson(const QByteArray &body)
 {
     bool inString = false;
     for (qsizetype i = 0; i < body.size(); ++i) {
         const char c = body[i];
         if (inString) {
-            if (c == '\\')
+            if (uchar(c) < 0x20)
+                return false;
+            if (c == '\\') {
+                if (i + 1 >= body.size() || std::string_view("\"\\/bfnrtu").find(body[i + 1]) == std::string_view::npos)
+                    return false;
                 ++i;
-            else if (c == '"')
+            } else if (c == '"') {
                 inString = false;
+            }
             continue;
         }
         if (c == '"') {
@@ -232,7 +239,7 @@ inline QString describe(const std::optional<QList<QStringList>> &rows)
 template<typename Record>
 void checkAgainstReference(const QByteArray &body, const std::optional<QList<Record>> &decoded)
 {
-    if (!decoded || !plainNumbersOnly(body))
+    if (!decoded || !comparableJson(body))
         return;
     const auto reference = referenceList<Record>(body);
     if (!reference)
