@@ -53,6 +53,7 @@ TvCardBase {
         color: button.iconColor
     }
     Shape {
+        objectName: button.objectName + "Outline"
         visible: button.outlinePath !== ""
         anchors.centerIn: parent
         width: 24
