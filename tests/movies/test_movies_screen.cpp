@@ -272,8 +272,8 @@ private slots:
         // A pointer puts the focus on a control, then a click on the picture hides the controls.
         if (!screen->controlsVisible())
             screen->fullscreenClicked();
-        findItem(w->contentItem(), QStringLiteral("fullPlayPauseFace"))->forceActiveFocus();
-        QCOMPARE(ui.focusedName(), QStringLiteral("fullPlayPauseFace"));
+        findItem(w->contentItem(), QStringLiteral("fullPlayPause"))->forceActiveFocus();
+        QCOMPARE(ui.focusedName(), QStringLiteral("fullPlayPause"));
         screen->fullscreenClicked();
         QVERIFY(!screen->controlsVisible());
         QTRY_COMPARE(ui.focusedName(), keyboard);
@@ -448,7 +448,7 @@ private slots:
         // Down shows the controls and moves to the top row; Down again to the banner below it.
         press(w, Qt::Key_Down);
         QTRY_VERIFY(screen->controlsVisible());
-        QTRY_COMPARE(ui.focusedName(), QStringLiteral("exitFullscreenFace"));
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("exitFullscreen"));
         press(w, Qt::Key_Down);
         QTRY_COMPARE(ui.focusedName(), QStringLiteral("bannerRestart"));
         ui.screenshot(QStringLiteral("movie_resume_banner_focused"));
