@@ -137,9 +137,12 @@ QQuickItem *FocusGuard::stackView() const
 
 QQuickItem *FocusGuard::topPage() const
 {
-    if (QQuickItem *stack = stackView())
-        return stack->property("currentItem").value<QQuickItem *>();
-    return nullptr;
+    QQuickItem *stack = stackView();
+    if (!stack)
+        return nullptr;
+    // Only a page the stack still holds: one torn down under it must not be walked.
+    auto *page = stack->property("currentItem").value<QQuickItem *>();
+    return page && stack->childItems().contains(page) ? page : nullptr;
 }
 
 // The open dialog: the top visible popup that offers a control or holds the focus (a tool tip is no
@@ -247,6 +250,11 @@ void FocusGuard::checkNow()
         return;
     }
     QQuickItem *focused = m_window->activeFocusItem();
+    // The window may still name an item that is being torn down; the guarded pointer knows it is gone.
+    if (focused != m_current.data()) {
+        schedule();
+        return;
+    }
     QQuickItem *page = topPage();
     QQuickItem *dialog = topDialog();
     QQuickItem *lost = nullptr;
