@@ -1,4 +1,6 @@
 #include "api/desktop_portal.h"
+#include "data/watch_history_service.h"
+#include "platform/clock.h"
 #include "auth_fixture.h"
 #include "login_model.h"
 #include "support/fake_provider.h"
@@ -161,6 +163,56 @@ private slots:
             QVERIFY(button->isEnabled());
             QCOMPARE(f.navigator.current(), login);
         }
+    }
+
+    // A line the store cannot keep is not signed in: the login says so and stays. A line that signs in
+    // moves the stored history's addresses to its own credentials.
+    void signInAndTheStore_data()
+    {
+        QTest::addColumn<bool>("storeFails");
+        QTest::newRow("store cannot save") << true;
+        QTest::newRow("history follows the line") << false;
+    }
+    void signInAndTheStore()
+    {
+        QFETCH(bool, storeFails);
+        FakeProvider provider;
+        QVERIFY(provider.start());
+        DesktopPortal portal(DesktopPortal::Addresses{provider.baseUrl(), provider.baseUrl()});
+        AuthFixture f;
+        ManualClock clock;
+        WatchHistoryService history(f.secure, clock, [](const QString &) {});
+        const QString before = provider.baseUrl() + QStringLiteral("/movie/old-user/old-pw/7.mkv");
+        history.saveProgress(QStringLiteral("7"), QStringLiteral("T"), {}, {}, 60, 600, WatchItemType::movie, before);
+        LoginModel *login = nullptr;
+        f.navigator.registerScreen(QStringLiteral("login"), [&] {
+            auto m = std::make_unique<LoginModel>(portal, f.storage, f.errors, &history);
+            login = m.get();
+            return m;
+        });
+        QVERIFY(f.showWindow());
+        f.navigator.pushNamed(QStringLiteral("login"));
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("usernameField"));
+        login->setUsername(provider.username());
+        login->setPassword(provider.password());
+        f.store.failWrites(storeFails);
+        QSignalSpy finished(login, &LoginModel::attemptFinished);
+        login->signIn();
+        QVERIFY(finished.wait(20000) || finished.size() == 1);
+        if (storeFails) {
+            QCOMPARE(login->errorText(), QStringLiteral("Não foi possível guardar. Tenta novamente."));
+            QCOMPARE(f.navigator.current(), login);
+            f.store.failWrites(false);
+            QVERIFY(!f.storage.isActivated().value);
+            QCOMPARE(history.getHistory().first().streamUrl, before);
+            QCOMPARE(f.ui.find(QStringLiteral("errorText"))->property("text").toString(), login->errorText());
+            f.ui.screenshot(QStringLiteral("login_save_failed"));
+            return;
+        }
+        QTRY_COMPARE(f.currentName(), QStringLiteral("standIn:preloading"));
+        QCOMPARE(history.getHistory().first().streamUrl,
+                 provider.baseUrl() + QStringLiteral("/movie/") + provider.username() + QLatin1Char('/')
+                     + provider.password() + QStringLiteral("/7.mkv"));
     }
 
     // A first server that never answers the probe and a second that accepts: the second is stored.
