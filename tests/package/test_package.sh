@@ -4,7 +4,7 @@ set -euo pipefail
 BUILD="$1" APP_ID="$2" VERSION="$3"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in cpack dpkg-deb dpkg desktop-file-validate appstreamcli ldd; do
+for tool in cpack dpkg-deb dpkg desktop-file-validate appstreamcli ldd readelf; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps"
 done
 
@@ -70,8 +70,9 @@ done
 grep -q '\[NAV\] open login' "$WORK/app.log" || { cat "$WORK/app.log"; fail "no login screen within 60 s"; }
 kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true; APP_PID=""
 
-# Every library the program links belongs to a package the package depends on; libmpv, opened when
-# the first player starts, is declared too.
+# Every library the program itself links (its NEEDED entries; what those pull in is their packages'
+# business) belongs to a package the package depends on; libmpv, opened when the first player starts,
+# is declared too.
 depends="$(dpkg-deb -f "$DEB" Depends)"
 declared="$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*\)//; s/^ +//; s/ +$//' | sort -u)"
 owner_of() {
@@ -86,7 +87,12 @@ missing=()
 while read -r lib; do
   owner="$(owner_of "$lib")" || fail "no package owns $lib"
   grep -qx "$owner" <<<"$declared" || missing+=("$owner ($lib)")
-done < <(ldd "$BIN" | awk '/=> \//{print $3}')
+done < <(
+  needed="$(readelf -d "$BIN" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+  ldd "$BIN" | awk '/=> \//{print $1, $3}' | while read -r name path; do
+    grep -qx "$name" <<<"$needed" && echo "$path"
+  done
+)
 grep -qx libmpv2 <<<"$declared" || missing+=("libmpv2 (opened at run time)")
 [ ${#missing[@]} -eq 0 ] || fail "Depends lacks: ${missing[*]} (Depends: $depends)"
 echo "package ok: $(basename "$DEB")"

@@ -1,5 +1,6 @@
 #include "storage/encrypted_file_store.h"
 
+#include "platform/private_file.h"
 #include "storage/store_key_provider.h"
 
 #include <QDir>
@@ -10,47 +11,10 @@
 
 #include <sodium.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 constexpr auto kFormat = "velkaran-store";
 constexpr int kVersion = 1;
 constexpr size_t kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-
-StoreError ioError(const QString &what)
-{
-    return StoreError(QStringLiteral("io"), what, QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-void writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw ioError(QStringLiteral("cannot write the store"));
-        }
-        done += n;
-    }
-}
-
-// Puts the folder's entries (a rename) on disk: 0, or the errno of what failed. A file system that
-// cannot sync a folder at all says so with EINVAL; there is nothing more to do on it.
-int syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int failure = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
-    if (::close(fd) != 0 && failure == 0)
-        failure = errno;
-    return failure;
-}
 } // namespace
 
 EncryptedFileStore::EncryptedFileStore(QString path, QByteArray key, QString keySource)
@@ -227,13 +191,12 @@ void EncryptedFileStore::removeAll()
 
 void EncryptedFileStore::destroy()
 {
-    if (::unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT)
-        throw ioError(QStringLiteral("cannot delete the store"));
+    QString error;
+    if (!PrivateFile::remove(m_path, &error))
+        throw StoreError(QStringLiteral("io"), QStringLiteral("cannot delete the store"), error);
     // With the store gone these hold nothing anyone can read back: a leftover one costs nothing.
     for (const QString &file : {m_path + QLatin1String(".tmp"), storeKeyFilePath(m_path)})
-        ::unlink(QFile::encodeName(file).constData());
-    // The files are gone from the folder; whether that reached the disk changes nothing for the caller.
-    (void)syncFolder(QFileInfo(m_path).absolutePath());
+        PrivateFile::remove(file, nullptr);
     m_sealed.clear();
     m_loaded = true;
     m_ioError.clear();
@@ -252,37 +215,13 @@ void EncryptedFileStore::persist()
                                                        {QStringLiteral("entries"), entries}})
                                  .toJson(QJsonDocument::Compact);
 
-    const QFileInfo info(m_path);
-    QDir().mkpath(info.absolutePath());
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     const QString temp = m_path + QLatin1String(".tmp");
-    const QByteArray tempName = QFile::encodeName(temp);
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw ioError(QStringLiteral("cannot create the store's temporary file"));
-    try {
-        writeAll(fd, bytes);
-        if (::fsync(fd) != 0)
-            throw ioError(QStringLiteral("cannot sync the store"));
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tempName.constData());
-        throw;
-    }
-    if (::close(fd) != 0) {
-        const int failure = errno;
-        ::unlink(tempName.constData());
-        errno = failure;
-        throw ioError(QStringLiteral("cannot close the store's temporary file"));
-    }
+    QString error;
+    if (!PrivateFile::write(temp, bytes, &error))
+        throw StoreError(QStringLiteral("io"), QStringLiteral("cannot write the store's temporary file"), error);
     if (m_beforeRename)
         m_beforeRename();
-    if (::rename(tempName.constData(), QFile::encodeName(m_path).constData()) != 0) {
-        ::unlink(tempName.constData());
-        throw ioError(QStringLiteral("cannot replace the store"));
-    }
-    // Until the folder is synced the rename may not survive a power cut: the write is not done.
-    if (const int failure = syncFolder(info.absolutePath()); failure != 0) {
-        errno = failure;
-        throw ioError(QStringLiteral("cannot sync the store's folder"));
-    }
+    if (!PrivateFile::replace(temp, m_path, &error))
+        throw StoreError(QStringLiteral("io"), QStringLiteral("cannot replace the store"), error);
 }

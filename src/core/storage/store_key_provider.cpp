@@ -1,6 +1,7 @@
 #include "storage/store_key_provider.h"
 
 #include "log/console.h"
+#include "platform/private_file.h"
 #include "storage/encrypted_file_store.h"
 
 #include <QDir>
@@ -11,9 +12,6 @@
 
 #include <qt6keychain/keychain.h>
 #include <sodium.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 constexpr auto kKeychainEntry = "store-key";
@@ -55,14 +53,8 @@ StoreKey fileKey(const QString &storePath)
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray key = newKey();
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || ::write(fd, key.constData(), size_t(key.size())) != key.size() || ::fsync(fd) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!PrivateFile::write(path, key, nullptr))
         return {{}, QStringLiteral("file"), QStringLiteral("the key file cannot be written")};
-    }
-    ::close(fd);
     return {key, QStringLiteral("file"), {}};
 }
 
