@@ -212,9 +212,11 @@ QString FocusGuard::problem(QQuickItem *focused, QQuickItem *page, QQuickItem *d
     QQuickItem *root = m_window->contentItem();
     QQuickItem *scope = dialog ? dialog : (page ? page : root);
     lost = focused;
-    // A control disabled (or hidden) while focused hands the focus up to its scope, the page itself.
+    // A control disabled (or hidden) while focused hands the focus up to its scope, the page itself; that
+    // is a loss only where the page had something else to offer.
     if (m_previous && m_previous != focused && focused && (focused == scope || focused->isAncestorOf(scope))
-        && scope->isAncestorOf(m_previous) && (!m_previous->isEnabled() || !m_previous->isVisible())) {
+        && scope->isAncestorOf(m_previous) && (!m_previous->isEnabled() || !m_previous->isVisible())
+        && defaultItemOf(scope) && defaultItemOf(scope) != focused) {
         lost = m_previous;
         return m_previous->isVisible() ? QStringLiteral("disabled") : QStringLiteral("invisible");
     }

@@ -92,6 +92,7 @@ private slots:
         findItem(w->contentItem(), QStringLiteral("home_row_action_0"))->forceActiveFocus();
         press(w, Qt::Key_Return);
         QTRY_VERIFY(!findItem(w->contentItem(), QStringLiteral("home_row_action_0"))->isVisible());
+        QTRY_VERIFY(focused(w, QStringLiteral("home_row_2")));
         QTest::qWait(300);
         ui.screenshot(QStringLiteral("home_tab_cleared"));
     }

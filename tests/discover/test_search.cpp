@@ -151,8 +151,8 @@ private slots:
         QCOMPARE(screen->pane(), int(SearchScreen::NoResultsPane));
     }
 
-    // Movies and channels go to the openers with their addresses; a series opens the search's own
-    // series screen above the shell.
+    // A movie goes to its details and a channel to the full-screen player, each with its address; a
+    // series opens the search's own series screen above the shell.
     void openingResults()
     {
         Fixture f(searchCatalogue());
@@ -165,7 +165,7 @@ private slots:
         screen->_onSearch(QStringLiteral("record"));
         screen->openResult(0);
         screen->openResult(5); // past the end: nothing
-        QCOMPARE(f.opened.whats(), (QStringList{"movie 102", "live 12"}));
+        QCOMPARE(f.opened.whats(), (QStringList{"movie 102", "player TV Record |  @0"}));
         const QString line = f.provider.baseUrl() + QStringLiteral("/%1/tester/s3cret/");
         QCOMPARE(f.opened.calls.at(0).address, line.arg(QStringLiteral("movie")) + QStringLiteral("102.mp4"));
         QCOMPARE(f.opened.calls.at(1).address, line.arg(QStringLiteral("live")) + QStringLiteral("12.ts"));

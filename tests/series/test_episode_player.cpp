@@ -357,7 +357,8 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.start());
-        QPointer<EpisodePlayerScreen> first = push(f, argsFor(f, 13, QStringLiteral("1301")));
+        QPointer<EpisodePlayerScreen> first = begun(f, argsFor(f, 13, QStringLiteral("1301")));
+        QVERIFY(first);
         QVERIFY(f.port.fullScreen);
         first->enterMiniPlayer();
         QVERIFY(f.window.miniMode());

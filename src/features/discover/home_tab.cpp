@@ -251,6 +251,9 @@ void HomeTab::clearHistory()
     m_history.clear();
     m_historyTiles->setTiles({});
     rebuildRows();
+    // The row and its "Limpar" are gone: the focus goes on to the row that now comes first.
+    if (!m_rows.isEmpty())
+        emit focusRowRequested(m_rows.first());
 }
 
 void HomeTab::refresh()

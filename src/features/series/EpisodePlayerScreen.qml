@@ -76,7 +76,7 @@ FocusScope {
     Spinner {
         visible: root.model.buffering && !root.model.error
         anchors.centerIn: parent
-        size: root.h * 7
+        width: root.h * 7; height: width
         color: Theme.primary
         thickness: 4
     }
