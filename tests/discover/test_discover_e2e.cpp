@@ -93,7 +93,9 @@ private slots:
         QVERIFY(key(QStringLiteral("Escape")));
         QVERIFY(keys.focusIs("home_row_0"));
 
-        // Up to the bar, along to "Pesquisa", OK.
+        // Up to the row's "Limpar", up again to the bar, along to "Pesquisa", OK.
+        QVERIFY(keys.focusMoves(QStringLiteral("Up")));
+        QVERIFY(keys.focusIs("home_row_action_0"));
         QVERIFY(keys.focusMoves(QStringLiteral("Up")));
         QVERIFY(keys.focusIs("tab_0"));
         for (int i = 1; i <= 6; ++i)
