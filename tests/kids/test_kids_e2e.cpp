@@ -133,6 +133,12 @@ private slots:
         const QRect section(win.x(), win.y() + win.height() / 10, win.width(), win.height() * 9 / 10);
         QVERIFY(QTest::qWaitFor([&] { return changedShare(screen(QStringLiteral("e2e_kids_live_tv")), kidsShown, section) > 0.3; },
                                 20000));
+        // Live TV is a page above the kids home: Back leaves it for the tile that opened it.
+        QVERIFY(key(QStringLiteral("Escape")));
+        QVERIFY(app.waitForFocus("kids_channels_1"));
+        // The kids home as it was, once the page has gone.
+        QVERIFY(QTest::qWaitFor([&] { return changedShare(screen(QStringLiteral("e2e_kids_back_from_live_tv")), kidsShown, section) < 0.05; },
+                                20000));
         QVERIFY(!app.read().contains(provider.password().toUtf8()));
     }
 };
