@@ -32,6 +32,8 @@ void pushThen(ScreenNavigator &navigator, std::unique_ptr<ScreenModel> screen, s
 AppContext::AppContext(QString folder, std::unique_ptr<AppStorage> store)
     : dataFolder(std::move(folder)), storage(std::move(store))
 {
+    xtream.useNetwork(&network);
+    portal.useNetwork(&network);
     registerScreens();
     app.setBackAction([this] { navigator.back(); });
 }

@@ -6,3 +6,14 @@ QColor AppTheme::alpha(const QColor &color, qreal opacity) const
     result.setAlphaF(float(opacity));
     return result;
 }
+
+QColor AppTheme::gradeColor(int grade) const
+{
+    return gradeColors[grade >= 0 && grade < 6 ? grade : 5];
+}
+
+const AppTheme &AppTheme::instance()
+{
+    static const AppTheme theme;
+    return theme;
+}

@@ -79,6 +79,10 @@ public:
 
     // `color` at `opacity` (0..1): the translucent fills, scrims and hairlines drawn from theme colours.
     Q_INVOKABLE QColor alpha(const QColor &color, qreal opacity) const;
+    // The colour of a connection grade (excellent, good, fair, poor, terrible, offline: 0..5).
+    Q_INVOKABLE QColor gradeColor(int grade) const;
+    // The one theme, for models that hand a colour to their view.
+    static const AppTheme &instance();
 
     const bool dark = true;
     const QColor primary = rgb(0xE50914);
@@ -93,6 +97,8 @@ public:
     const QColor fieldOutline = rgb(0x333333);
     const QColor fieldLabel = rgb(0x999999);
     const QColor buttonText = rgb(0xFFFFFF);
+
+    const QColor gradeColors[6] = {rgb(0x22C55E), rgb(0x84CC16), rgb(0xEAB308), rgb(0xF97316), rgb(0xEF4444), rgb(0x6B7280)};
 
     const QColor white = rgb(0xFFFFFF);
     const QColor black = rgb(0x000000);
@@ -117,6 +123,14 @@ public:
     const QColor errorRed = rgb(0xF44336);
     const QColor lightRed = rgb(0xEF9A9A);
     const QColor lightBlue = rgb(0x81D4FA);
+
+    // The settings' item tints beside green, errorRed, amber and primary.
+    const QColor orange = rgb(0xFF9800);
+    const QColor blue = rgb(0x2196F3);
+    const QColor purple = rgb(0x9C27B0);
+    const QColor teal = rgb(0x009688);
+    const QColor blueGrey = rgb(0x607D8B);
+    const QColor grey = rgb(0x9E9E9E);
 
     const QColor kidGreen = rgb(0x66BB6A);
     const QColor kidDeepGreen = rgb(0x43A047);

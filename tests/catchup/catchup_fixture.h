@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/settle.h"
 #include "player/player_fixture.h"
 #include "support/fake_provider.h"
 #include "support/fake_window_port.h"
@@ -93,7 +94,7 @@ struct Fixture
 
     bool start()
     {
-        if (!startServing(provider))
+        if (!provider.start())
             return false;
         provider.storeLine(player.settings);
         return true;
@@ -111,7 +112,7 @@ struct Fixture
     CatchupScreen &open()
     {
         screen = std::make_unique<CatchupScreen>(services(), timings);
-        [[maybe_unused]] const bool loaded = QTest::qWaitFor([&] { return !browser().loading(); }, 10000);
+        SETTLE_OR_FAIL([&] { return !browser().loading(); }, 10000, "the catch-up browser never loaded");
         QCoro::waitFor(screen->_loadServerZone());
         return *screen;
     }

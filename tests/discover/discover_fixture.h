@@ -82,13 +82,6 @@ struct Fixture
     {
         if (!provider.start())
             return false;
-        QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), provider.port());
-        if (!socket.waitForConnected(5000))
-            return false;
-        socket.write("HEAD / HTTP/1.0\r\n\r\n");
-        if (!socket.waitForReadyRead(5000))
-            return false;
         provider.storeLine(settings);
         return true;
     }

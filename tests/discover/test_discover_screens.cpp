@@ -83,7 +83,6 @@ private slots:
         QTRY_VERIFY(focused(w, QStringLiteral("home_row_2")));
         press(w, Qt::Key_Up);
         QTRY_VERIFY(focused(w, QStringLiteral("home_row_0")));
-        QTest::qWait(300); // the focus animation
         ui.screenshot(QStringLiteral("home_tab"));
         press(w, Qt::Key_Return);
         QTRY_COMPARE(f.opened.whats(), QStringList{QStringLiteral("player O Regresso |  @300")});
@@ -93,7 +92,6 @@ private slots:
         press(w, Qt::Key_Return);
         QTRY_VERIFY(!findItem(w->contentItem(), QStringLiteral("home_row_action_0"))->isVisible());
         QTRY_VERIFY(focused(w, QStringLiteral("home_row_2")));
-        QTest::qWait(300);
         ui.screenshot(QStringLiteral("home_tab_cleared"));
     }
 
@@ -121,7 +119,6 @@ private slots:
         QTRY_VERIFY(focused(w, QStringLiteral("searchFieldTile")));
         press(w, Qt::Key_Down);
         QTRY_VERIFY(focused(w, QStringLiteral("result_0")));
-        QTest::qWait(300);
         ui.screenshot(QStringLiteral("search_movies"));
         press(w, Qt::Key_Return);
         QTRY_COMPARE(f.opened.calls.size(), 1);
@@ -142,7 +139,6 @@ private slots:
         press(w, Qt::Key_Down);
         press(w, Qt::Key_Down);
         QTRY_VERIFY(focused(w, QStringLiteral("result_0")));
-        QTest::qWait(300);
         ui.screenshot(QStringLiteral("search_channels"));
         // A channel plays in the full-screen player, from its live address, under its name.
         press(w, Qt::Key_Return);
@@ -168,7 +164,6 @@ private slots:
         findItem(w->contentItem(), QStringLiteral("season_1"))->forceActiveFocus();
         press(w, Qt::Key_Return);
         QTRY_COMPARE(detail.currentSeason(), 1);
-        QTest::qWait(300);
         ui.screenshot(QStringLiteral("search_series_detail"));
         findItem(w->contentItem(), QStringLiteral("episode_0"))->forceActiveFocus();
         press(w, Qt::Key_Return);

@@ -254,7 +254,8 @@ private slots:
         QVERIFY(!tab->rows().contains(HomeTab::Following));
     }
 
-    // A return after the tab went away reloads nothing and does not crash.
+    // A return reloads the tab (the account is asked again); after the tab went away it reloads
+    // nothing and does not crash. A request made after the return is seen alone.
     void returnAfterTheTabWentAway()
     {
         Fixture f;
@@ -262,12 +263,21 @@ private slots:
         f.seedHistory(QStringLiteral("201"), QStringLiteral("Missão Final"), 600, 1200);
         auto tab = openTab(f);
         QVERIFY(tab);
+        const QString account; // the account answer has no action
+        tab->activate(HomeTab::ContinueWatching, 0);
+        int before = f.provider.requestCount(account);
+        f.opened.calls.first().closed();
+        QTRY_COMPARE(f.provider.requestCount(account), before + 1);
+        QTRY_VERIFY(!tab->loading());
+
         tab->activate(HomeTab::ContinueWatching, 0);
         tab.reset();
-        const int before = f.provider.requestCount(QStringLiteral("get_series"));
-        f.opened.calls.first().closed();
+        before = f.provider.requestCount(account);
+        f.opened.calls.last().closed();
+        [[maybe_unused]] auto probe = f.xtream.getAccountInfo();
+        QTRY_COMPARE(f.provider.requestCount(account), before + 1);
         QTest::qWait(0);
-        QCOMPARE(f.provider.requestCount(QStringLiteral("get_series")), before);
+        QCOMPARE(f.provider.requestCount(account), before + 1);
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/settle.h"
 #include "support/fake_provider.h"
 #include "support/temp_store.h"
 
@@ -96,14 +97,6 @@ struct Fixture
     {
         if (!provider.start())
             return false;
-        // Wait for the first answer: a provider stopped before its accept loop began would hang.
-        QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), provider.port());
-        if (!socket.waitForConnected(5000))
-            return false;
-        socket.write("HEAD / HTTP/1.0\r\n\r\n");
-        if (!socket.waitForReadyRead(5000))
-            return false;
         provider.storeLine(settings);
         return true;
     }
@@ -123,8 +116,7 @@ struct Fixture
     KidsHomeScreen &open()
     {
         screen = std::make_unique<KidsHomeScreen>(KidsServices{xtream, parental, history, clock}, opener());
-        if (!QTest::qWaitFor([this] { return !screen->loading(); }, 20000))
-            qWarning("the kids home did not finish loading in 20 s");
+        SETTLE_OR_FAIL([this] { return !screen->loading(); }, 20000, "the kids home never loaded");
         return *screen;
     }
 

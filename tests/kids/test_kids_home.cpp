@@ -2,6 +2,8 @@
 // history and the parental settings in a real store, and where its tiles lead.
 #include "kids_fixture.h"
 
+#include "log/console.h"
+
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
 
@@ -191,16 +193,28 @@ private slots:
             QCOMPARE(KidsTileModel::tileColour(i), expected[i]);
     }
 
-    // A screen that goes while its lists are on their way drops them.
+    // A screen that goes while its lists are on their way drops them: the one that stays reports its
+    // rows, the one that went never does.
     void goneWhileLoading()
     {
+        QStringList printed;
+        ConsoleTap tap([&](const QString &line) { printed << line; });
+        auto loadedLines = [&] { return printed.filter(QStringLiteral("[KIDS] loaded:")).size(); };
         Fixture f;
         QVERIFY(f.start());
         f.provider.setOverride(QStringLiteral("get_live_streams"), {.delayMs = 300});
-        f.screen = std::make_unique<KidsHomeScreen>(KidsServices{f.xtream, f.parental, f.history, f.clock}, f.opener());
+        auto services = KidsServices{f.xtream, f.parental, f.history, f.clock};
+        auto staying = std::make_unique<KidsHomeScreen>(services, f.opener());
+        QTRY_COMPARE_WITH_TIMEOUT(loadedLines(), 1, 20000);
+        staying.reset();
+        f.xtream.clearCache();
+
+        f.screen = std::make_unique<KidsHomeScreen>(services, f.opener());
         QVERIFY(f.screen->loading());
         f.screen.reset();
         QTRY_VERIFY_WITH_TIMEOUT(f.xtream.hasCachedList(QStringLiteral("get_live_streams")), 20000);
+        QTest::qWait(0);
+        QCOMPARE(loadedLines(), 1);
         QVERIFY(f.opened.movies.isEmpty());
     }
 };

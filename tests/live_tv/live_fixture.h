@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/settle.h"
 #include "player/player_fixture.h"
 #include "support/fake_provider.h"
 #include "support/fake_window_port.h"
@@ -88,7 +89,7 @@ struct Fixture
 
     bool start()
     {
-        if (!startServing(provider))
+        if (!provider.start())
             return false;
         provider.storeLine(player.settings);
         return true;
@@ -106,10 +107,7 @@ struct Fixture
         LiveTvServices services{xtream, player.settings, favorites, parental, pin, controller, window,
                                 player.context, channels, deviceInfo, clock};
         section = std::make_unique<LiveTvSection>(services, hooks, timings);
-        QElapsedTimer waited;
-        waited.start();
-        while (browser().loading() && waited.elapsed() < 10000)
-            QTest::qWait(10);
+        SETTLE_OR_FAIL([&] { return !browser().loading(); }, 10000, "the live TV browser never loaded");
         return *section;
     }
 

@@ -96,7 +96,6 @@ private slots:
         press(w, Qt::Key_Return);
         QTRY_VERIFY(full.active());
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("fullscreenLayer"))->hasActiveFocus());
-        QTest::qWait(300);
         ui.screenshot(QStringLiteral("live_fullscreen"));
         press(w, Qt::Key_Down);
         QTRY_COMPARE(p.selectedChannel()->stream_id, 102);
@@ -105,7 +104,6 @@ private slots:
         press(w, Qt::Key_Right);
         QVERIFY(full.stripOpen());
         press(w, Qt::Key_Right);
-        QTest::qWait(400);
         ui.screenshot(QStringLiteral("live_channel_strip"));
         press(w, Qt::Key_Escape);
         QVERIFY(!full.stripOpen());
@@ -296,24 +294,25 @@ private slots:
         auto &m = f.browser();
         f.openCategory(QStringLiteral("2"));
         QCOMPARE(m.displayedCount(), 20002);
-        auto countRows = [&] {
-            int n = 0;
+        auto rows = [&] {
+            QStringList names;
             std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
                 if (item->objectName().startsWith(QLatin1String("channel_")))
-                    ++n;
+                    names << item->objectName();
                 for (QQuickItem *child : item->childItems())
                     walk(child);
             };
             walk(ui.window()->contentItem());
-            return n;
+            return names;
         };
-        QTRY_VERIFY(countRows() > 0);
-        QVERIFY2(countRows() < 40, qPrintable(QString::number(countRows())));
-        // Scrolling far down still keeps only a screenful of rows.
+        QTRY_VERIFY(!rows().isEmpty());
+        const QStringList top = rows();
+        QVERIFY2(top.size() < 40, qPrintable(QString::number(top.size())));
+        // Scrolling far down shows other rows, and still only a screenful of them.
         auto *list = findItem(ui.window()->contentItem(), QStringLiteral("channelList"));
         list->setProperty("contentY", 500000);
-        QTest::qWait(100);
-        QVERIFY2(countRows() < 40, qPrintable(QString::number(countRows())));
+        QTRY_VERIFY(!rows().isEmpty() && !rows().contains(top.first()));
+        QVERIFY2(rows().size() < 40, qPrintable(QString::number(rows().size())));
         ui.screenshot(QStringLiteral("live_big_category"));
     }
 };

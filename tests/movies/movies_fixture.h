@@ -105,7 +105,7 @@ struct Fixture
     {
         if (started)
             return true;
-        if (!startServing(provider))
+        if (!provider.start())
             return false;
         started = true;
         provider.storeLine(player.settings);

@@ -35,7 +35,7 @@ private slots:
         // A screenshot once screen transitions have settled: two shots in a row alike.
         auto settledScreen = [&](const QString &name) {
             QImage last;
-            QTest::qWaitFor([&] {
+            return QTest::qWaitFor([&] {
                 const QImage now = screen(name);
                 const bool same = !last.isNull() && now == last;
                 last = now;
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[MOVIES] open " + id, 10000), app.out.constData());
         QVERIFY(keys.focusIs("playButton"));
-        settledScreen(QStringLiteral("e2e_movie_details"));
+        QVERIFY(settledScreen(QStringLiteral("e2e_movie_details")));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[MOVIES] play from 0 s", 10000), app.out.constData());
 
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY(keys.focusIs("resumeButton"));
         QVERIFY2(app.waitFor("Continuar a ver — ", 10000), app.out.constData());
-        settledScreen(QStringLiteral("e2e_movie_resume"));
+        QVERIFY(settledScreen(QStringLiteral("e2e_movie_resume")));
         QVERIFY(!app.read().contains(provider.password().toUtf8()));
     }
 };

@@ -36,7 +36,7 @@ class TestPlayerScreen : public QObject
     Q_OBJECT
 
 private slots:
-    // A stream that has not told its length (here one that sends nothing) is live.
+    // A stream that plays without telling its length (an endless live channel) is live.
     void liveOrOnDemandFromTheDuration_data()
     {
         QTest::addColumn<bool>("live");
@@ -48,12 +48,11 @@ private slots:
         QFETCH(bool, live);
         Player p;
         QVERIFY(p.f.start());
-        if (live)
-            p.f.provider.setOverride(QStringLiteral("/movie/"), {.contentType = "video/mp2t", .stallAfterBytes = 0});
-        QVERIFY(p.open(p.movie()));
+        QVERIFY(p.open(live ? liveUrl(p.f.provider) : p.movie()));
         if (live) {
-            QTRY_VERIFY(p.screen->buffering());
+            QTRY_VERIFY_WITH_TIMEOUT(p.screen->playing() && p.screen->position() > 0, 20000);
             QVERIFY(p.screen->isLive());
+            QCOMPARE(p.screen->duration(), qint64(0));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(p.screen->playing(), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(!p.screen->isLive(), 20000);

@@ -35,19 +35,6 @@ struct PlayerFixture
     }
 };
 
-// Starts the provider and waits for one answer: stopping a provider whose accept loop has not begun
-// yet would wait forever.
-inline bool startServing(FakeProvider &provider)
-{
-    if (!provider.start())
-        return false;
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), provider.port());
-    if (!socket.waitForConnected(5000))
-        return false;
-    socket.write("HEAD / HTTP/1.0\r\n\r\n");
-    return socket.waitForReadyRead(5000);
-}
 
 inline QString liveUrl(const FakeProvider &provider, int id = 1)
 {

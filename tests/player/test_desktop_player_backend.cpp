@@ -53,7 +53,7 @@ private slots:
     {
         f = std::make_unique<PlayerFixture>();
         provider = std::make_unique<FakeProvider>();
-        QVERIFY(startServing(*provider));
+        QVERIFY(provider->start());
         log = {};
     }
 

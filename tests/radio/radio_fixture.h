@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/settle.h"
 #include "player/player_fixture.h"
 #include "support/fake_provider.h"
 
@@ -70,7 +71,7 @@ struct Fixture
 
     bool start()
     {
-        if (!startServing(provider))
+        if (!provider.start())
             return false;
         provider.storeLine(player.settings);
         return true;
@@ -79,7 +80,7 @@ struct Fixture
     RadioScreen &open()
     {
         screen = std::make_unique<RadioScreen>(RadioServices{xtream, favorites, parental, pin, audio.factory()}, timings);
-        [[maybe_unused]] const bool loaded = QTest::qWaitFor([&] { return !browser().loading(); }, 10000);
+        SETTLE_OR_FAIL([&] { return !browser().loading(); }, 10000, "the radio browser never loaded");
         return *screen;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/settle.h"
 #include "player/player_fixture.h"
 #include "support/fake_provider.h"
 #include "support/fake_window_port.h"
@@ -122,7 +123,7 @@ struct Fixture
 
     bool start()
     {
-        if (!startServing(provider))
+        if (!provider.start())
             return false;
         provider.storeLine(player.settings);
         return true;
@@ -139,10 +140,7 @@ struct Fixture
     SeriesScreen &open()
     {
         screen = std::make_unique<SeriesScreen>(services());
-        QElapsedTimer waited;
-        waited.start();
-        while (screen->browser()->loading() && waited.elapsed() < 10000)
-            QTest::qWait(10);
+        SETTLE_OR_FAIL([&] { return !screen->browser()->loading(); }, 10000, "the series browser never loaded");
         return *screen;
     }
 

@@ -25,19 +25,6 @@
 
 namespace SettingsTest {
 
-// Waits for one answer: stopping a provider whose accept loop has not begun would wait forever.
-inline bool serve(FakeProvider &provider)
-{
-    if (!provider.start())
-        return false;
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), provider.port());
-    if (!socket.waitForConnected(5000))
-        return false;
-    socket.write("HEAD / HTTP/1.0\r\n\r\n");
-    return socket.waitForReadyRead(5000);
-}
-
 // A screen that only marks where the navigator is.
 class MarkerScreen : public ScreenModel
 {
@@ -81,7 +68,7 @@ struct Fixture
 
     bool start()
     {
-        if (!serve(provider))
+        if (!provider.start())
             return false;
         provider.storeLine(settings);
         updates = std::make_unique<UpdateService>(network, clock, provider.baseUrl(),

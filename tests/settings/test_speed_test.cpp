@@ -1,5 +1,6 @@
 // The connection diagnosis: the download measurement against the fake provider's test file, the
 // verdict table, and the screen's run with real latency probes.
+#include "app_theme.h"
 #include "settings_fixture.h"
 
 #include "support/closed_port.h"
@@ -65,7 +66,7 @@ private slots:
         if (mbps >= 0)
             throughput = ThroughputResult{mbps, 1, 1};
         QCOMPARE(SpeedTestScreen::_overallLabel(latency, throughput), label);
-        QCOMPARE(SpeedTestScreen::verdictColorOf(label), colour);
+        QCOMPARE(AppTheme().gradeColor(int(SpeedTestScreen::verdictGradeOf(label))).name().toUpper(), colour);
     }
 
     void download_data()
@@ -93,7 +94,7 @@ private slots:
         QFETCH(qint64, bytes);
         QFETCH(int, answerDelayMs);
         FakeProvider provider;
-        QVERIFY(serve(provider));
+        QVERIFY(provider.start());
         if (status != 200)
             provider.setOverride(kFile, {.body = QByteArray("Not found"), .status = status});
         if (stallAfter >= 0)
@@ -154,7 +155,7 @@ private slots:
         QFETCH(QString, download);
         QFETCH(bool, verdictShown);
         FakeProvider provider;
-        QVERIFY(serve(provider));
+        QVERIFY(provider.start());
         if (fileStatus != 200)
             provider.setOverride(kFile, {.body = QByteArray("Not found"), .status = fileStatus});
         const QString probe = online ? provider.baseUrl() : closedLocalAddress();
@@ -189,7 +190,7 @@ private slots:
     void leavingCancelsTheDownload()
     {
         FakeProvider provider;
-        QVERIFY(serve(provider));
+        QVERIFY(provider.start());
         provider.setOverride(kFile, {.body = QByteArray(400000, '\0'), .stallAfterBytes = 1000});
         LatencyService latency({{QStringLiteral("Akamai Amsterdam"), provider.baseUrl()}}, LatencyTimings{2000, 1});
         ThroughputLimits slow = quickLimits();

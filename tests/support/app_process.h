@@ -51,11 +51,20 @@ public:
         return process.waitForStarted(10000);
     }
 
-    // Collects output until the line shows up, the process ends or the time is up.
+    // Collects output until the line shows up after the one the previous wait found, the process ends
+    // or the time is up: a step's wait is never met by what an earlier step printed.
     bool waitFor(const QByteArray &line, int ms)
     {
-        (void)QTest::qWaitFor([&] { return read().contains(line) || process.state() == QProcess::NotRunning; }, ms);
-        return read().contains(line);
+        qsizetype at = -1;
+        (void)QTest::qWaitFor([&] {
+            at = read().indexOf(line, m_waited);
+            return at >= 0 || process.state() == QProcess::NotRunning;
+        }, ms);
+        at = read().indexOf(line, m_waited);
+        if (at < 0)
+            return false;
+        m_waited = at + line.size();
+        return true;
     }
 
     // The control that has the keyboard focus, as the binary reports it with VELKARAN_TRACE_FOCUS.
@@ -119,4 +128,7 @@ public:
             return;
         QTest::qFail(text.constData(), __FILE__, __LINE__);
     }
+
+private:
+    qsizetype m_waited = 0;
 };

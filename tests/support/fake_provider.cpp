@@ -518,7 +518,7 @@ bool FakeProvider::start(quint16 port, const QString &host)
     // A stop() that comes before the accept loop runs is lost and the loop never ends; wait for it.
     for (int i = 0; i < 500 && !d->server.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return true;
+    return d->server.is_running();
 }
 
 void FakeProvider::stop()

@@ -45,7 +45,10 @@ struct KeyDriver
             qWarning("the home shell never opened");
             return false;
         }
-        app.waitFor("[HOME] rows", 20000);
+        if (!app.waitFor("[HOME] rows", 20000)) {
+            qWarning("the start section never showed its rows");
+            return false;
+        }
         return true;
     }
 };

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTest>
 
 namespace XDriver {
 
@@ -76,10 +77,15 @@ inline QImage screen(const QString &name)
     dir.mkpath(QStringLiteral("screenshots"));
     const QString xwd = dir.filePath(QStringLiteral("screenshots/") + name + QStringLiteral(".xwd"));
     const QString png = dir.filePath(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
-    run(QStringLiteral("xwd"), {"-root", "-silent", "-out", xwd});
-    run(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-i", xwd, png});
+    // Never an older picture of the same name: a capture that fails fails the test.
+    QFile::remove(png);
+    const bool taken = run(QStringLiteral("xwd"), {"-root", "-silent", "-out", xwd})
+                       && run(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-i", xwd, png});
     QFile::remove(xwd);
-    return QImage(png);
+    QImage image(png);
+    if (!taken || image.isNull())
+        QTest::qFail(qPrintable(QStringLiteral("no screenshot ") + name), __FILE__, __LINE__);
+    return image;
 }
 
 // The share of sampled pixels in the rectangle that are not near black.

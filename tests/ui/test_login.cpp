@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(login->password(), password);
         QSignalSpy finished(login, &LoginModel::attemptFinished);
         QTest::keyClick(f.ui.window(), Qt::Key_Return);
-        QVERIFY(finished.wait(20000) || finished.size() == 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000); // the attempt may end inside the key press
 
         if (error.isEmpty()) {
             QTRY_COMPARE(f.currentName(), QStringLiteral("standIn:preloading"));
@@ -123,7 +123,6 @@ private slots:
         QCOMPARE(f.ui.find(QStringLiteral("errorText"))->property("text").toString(), error);
         if (QByteArray(QTest::currentDataTag()) == "wrong password") {
             login->togglePasswordHidden(); // the eye shows what was typed
-            QTest::qWait(200);
             f.ui.screenshot(QStringLiteral("login_error"));
         }
     }
@@ -198,7 +197,7 @@ private slots:
         f.store.failWrites(storeFails);
         QSignalSpy finished(login, &LoginModel::attemptFinished);
         login->signIn();
-        QVERIFY(finished.wait(20000) || finished.size() == 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000); // the attempt may end inside the key press
         if (storeFails) {
             QCOMPARE(login->errorText(), QStringLiteral("Não foi possível guardar. Tenta novamente."));
             QCOMPARE(f.navigator.current(), login);

@@ -74,11 +74,22 @@ private slots:
         QCOMPARE(f.logLines.filter(QStringLiteral("_triggerAfterSplash")).size(), 1);
     }
 
-    // Progress, texts, badge; and a screenshot of the splash as it stands before routing.
-    void showsProgressAndLatency()
+    // Progress, texts and the latency badge, online and offline (the offline run also without its
+    // pictures); a screenshot of each as it stands before routing.
+    void progressAndLatency_data()
     {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("online") << true << "splash";
+        QTest::newRow("offline, no pictures") << false << "splash_offline_no_pictures";
+    }
+    void progressAndLatency()
+    {
+        QFETCH(bool, online);
+        QFETCH(QString, shot);
         AuthFixture f;
-        LatencyService latency({{QStringLiteral("Akamai Amsterdam"), probe.baseUrl()}});
+        LatencyService latency({{QStringLiteral("Akamai Amsterdam"), online ? probe.baseUrl() : QStringLiteral("http://127.0.0.1:1")}},
+                               online ? LatencyTimings{} : LatencyTimings{200, 2});
         SplashTimings timings;
         timings.floorMs = 60000;
         timings.capMs = 60000;
@@ -90,15 +101,22 @@ private slots:
         });
         QVERIFY(f.showWindow());
         f.navigator.pushNamed(QStringLiteral("splash"));
+        QTRY_VERIFY(f.currentView());
+        if (!online)
+            f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
         QTRY_VERIFY(splash->hasLatency());
-        QTRY_COMPARE(splash->progress(), 1.0); // the background warm-up ends at 1 before "Pronto a arrancar"
-        QCOMPARE(splash->statusText(), QStringLiteral("Quase pronto"));
-        QVERIFY(splash->latencyText().startsWith(QStringLiteral("Ligação: ")));
-        QVERIFY(splash->latencyText().endsWith(QStringLiteral(" ms")));
-        QVERIFY(splash->latencyText().contains(QStringLiteral(" • ")));
-        QVERIFY(!f.logLines.filter(QRegularExpression(QStringLiteral("^Splash\\|latency=\\d+ms grade=\\w+ via Akamai Amsterdam$"))).isEmpty());
-        QTest::qWait(2200); // the assembly run and the badge's fade
-        f.ui.screenshot(QStringLiteral("splash"));
+        if (online) {
+            QTRY_COMPARE(splash->progress(), 1.0); // the background warm-up ends at 1 before "Pronto a arrancar"
+            QCOMPARE(splash->statusText(), QStringLiteral("Quase pronto"));
+            QVERIFY(splash->latencyText().startsWith(QStringLiteral("Ligação: ")));
+            QVERIFY(splash->latencyText().endsWith(QStringLiteral(" ms")));
+            QVERIFY(splash->latencyText().contains(QStringLiteral(" • ")));
+            QVERIFY(!f.logLines.filter(QRegularExpression(QStringLiteral("^Splash\\|latency=\\d+ms grade=\\w+ via Akamai Amsterdam$"))).isEmpty());
+        } else {
+            QCOMPARE(splash->latencyText(), QStringLiteral("Sem ligação"));
+            QVERIFY(f.logged(QStringLiteral("Splash|latency=-1ms grade=offline via ")));
+        }
+        f.ui.screenshot(shot);
     }
 
     // A store made with the system keychain, started while the keychain withholds its key (locked,
@@ -142,7 +160,6 @@ private slots:
         QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("storeRetryButton"));
         QCOMPARE(findItem(f.currentView(), QStringLiteral("storeProblemText"))->property("text").toString(),
                  splash->storeProblem());
-        QTest::qWait(2200); // the assembly run
         f.ui.screenshot(QStringLiteral("splash_keychain_locked"));
 
         // Still withheld: the message stays, nothing is routed, written or keyed anew.
@@ -162,31 +179,6 @@ private slots:
         QCOMPARE(secure.safeRead(QStringLiteral("velkaran_favorites")).value, std::optional<QString>(QStringLiteral("[4]")));
         QCOMPARE(keychain->writes, 0);
         QVERIFY(!QFileInfo::exists(storeKeyFilePath(path)));
-    }
-
-    void offlineBadgeAndMissingPictures()
-    {
-        AuthFixture f;
-        LatencyService latency({{QStringLiteral("Akamai Amsterdam"), QStringLiteral("http://127.0.0.1:1")}},
-                               LatencyTimings{200, 2});
-        SplashTimings timings;
-        timings.floorMs = 60000;
-        timings.capMs = 60000;
-        SplashModel *splash = nullptr;
-        f.navigator.registerScreen(QStringLiteral("splash"), [&] {
-            auto m = std::make_unique<SplashModel>(f.storage, f.secure, latency, f.network, f.log, f.errors, timings);
-            splash = m.get();
-            return m;
-        });
-        QVERIFY(f.showWindow());
-        f.navigator.pushNamed(QStringLiteral("splash"));
-        QTRY_VERIFY(f.currentView());
-        f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
-        QTRY_VERIFY(splash->hasLatency());
-        QCOMPARE(splash->latencyText(), QStringLiteral("Sem ligação"));
-        QVERIFY(f.logged(QStringLiteral("Splash|latency=-1ms grade=offline via ")));
-        QTest::qWait(2200);
-        f.ui.screenshot(QStringLiteral("splash_offline_no_pictures"));
     }
 
     // The background re-check of a line signed in with credentials, over the shared HTTP client.

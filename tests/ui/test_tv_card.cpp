@@ -171,13 +171,11 @@ private slots:
         QCOMPARE(ring("tapOnly"), 0.0);
         QCOMPARE(ring("row"), 0.0);
         QTRY_VERIFY(ui.find(QStringLiteral("realLogo"))->childItems().size() > 0);
-        QTest::qWait(300);
         ui.screenshot(QStringLiteral("tv_card_poster_focused"));
         ui.find(QStringLiteral("row"))->forceActiveFocus();
         QTRY_COMPARE(poster->scale(), 1.0);
         QTRY_COMPARE(ring("row"), 1.0);
         QTRY_COMPARE(ring("both"), 0.0);
-        QTest::qWait(300);
         ui.screenshot(QStringLiteral("tv_card_row_focused"));
     }
 };

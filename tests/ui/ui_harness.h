@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QQmlComponent>
@@ -173,8 +174,21 @@ struct UiHarness
         QDir dir(QCoreApplication::applicationDirPath());
         dir.mkpath(QStringLiteral("screenshots"));
         const QString path = dir.filePath(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
-        if (auto *w = window())
-            w->grabWindow().save(path);
+        // Once the picture holds still (animations over), or after three seconds of something that
+        // keeps moving (a spinner).
+        if (auto *w = window()) {
+            QImage last = w->grabWindow();
+            QDeadlineTimer deadline(3000);
+            while (!deadline.hasExpired()) {
+                QTest::qWait(16);
+                QImage now = w->grabWindow();
+                const bool still = now == last;
+                last = std::move(now);
+                if (still)
+                    break;
+            }
+            last.save(path);
+        }
         return path;
     }
 

@@ -71,8 +71,8 @@ QCoro::Task<DesktopPortal::Answer> DesktopPortal::get(QUrl url)
     options.receiveLimit = m_limits.receive;
     options.maxBodyBytes = m_limits.maxBodyBytes;
     options.headers = {{QByteArrayLiteral("User-Agent"), QByteArray(kUserAgent)}};
-    auto pending1 = HttpFetch::get(QPointer<QNetworkAccessManager>(m_network), url, options);
-    const HttpFetch::Result result = co_await std::move(pending1);
+    auto fetched = HttpFetch::get(QPointer<QNetworkAccessManager>(m_network), url, options);
+    const HttpFetch::Result result = co_await std::move(fetched);
     Answer answer;
     answer.ok = result.answered && result.status <= 499;
     answer.status = result.status;
@@ -85,8 +85,8 @@ QCoro::Task<DesktopPortal::Answer> DesktopPortal::get(QUrl url)
 QCoro::Task<QString> DesktopPortal::portalServer(QUrl url)
 {
     QPointer<DesktopPortal> self(this);
-    auto pending2 = get(url);
-    const Answer answer = co_await std::move(pending2);
+    auto reply = get(url);
+    const Answer answer = co_await std::move(reply);
     if (!self)
         co_return QString();
     if (!answer.ok) {
@@ -108,15 +108,15 @@ QCoro::Task<QStringList> DesktopPortal::serverCandidates()
     QStringList candidates;
     QList<std::pair<QString, QString>> query;
     query.append({QStringLiteral("app"), QStringLiteral("android")});
-    auto pending3 = portalServer(
+    auto discovered = portalServer(
         HttpFetch::withQuery(m_addresses.discovery + QStringLiteral("/api/server"), query));
-    const QString discovery = co_await std::move(pending3);
+    const QString discovery = co_await std::move(discovered);
     if (!self)
         co_return {};
     if (!discovery.isEmpty())
         candidates.append(discovery);
-    auto pending4 = portalServer(QUrl(m_addresses.config + QStringLiteral("/api/config")));
-    const QString config = co_await std::move(pending4);
+    auto configured = portalServer(QUrl(m_addresses.config + QStringLiteral("/api/config")));
+    const QString config = co_await std::move(configured);
     if (!self)
         co_return {};
     if (!config.isEmpty() && !candidates.contains(config))
@@ -130,8 +130,8 @@ QCoro::Task<std::optional<bool>> DesktopPortal::xtreamLogin(QString server, QStr
     QList<std::pair<QString, QString>> query;
     query.append({QStringLiteral("username"), username});
     query.append({QStringLiteral("password"), password});
-    auto pending5 = get(HttpFetch::withQuery(server + QStringLiteral("/player_api.php"), query));
-    const Answer answer = co_await std::move(pending5);
+    auto accountReply = get(HttpFetch::withQuery(server + QStringLiteral("/player_api.php"), query));
+    const Answer answer = co_await std::move(accountReply);
     if (!self)
         co_return std::nullopt;
     if (!answer.ok) {

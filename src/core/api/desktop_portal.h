@@ -49,6 +49,8 @@ public:
     explicit DesktopPortal(QObject *parent = nullptr);
     DesktopPortal(Addresses addresses, QObject *parent = nullptr);
     DesktopPortal(Addresses addresses, Limits limits, QObject *parent = nullptr);
+    // The application's one network manager; without it the portal makes its own on the first request.
+    void useNetwork(QNetworkAccessManager *network) { m_network = network; }
     ~DesktopPortal() override;
 
     // Zero to two server addresses: the discovery portal's first, then the configuration portal's

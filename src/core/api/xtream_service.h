@@ -74,6 +74,9 @@ public:
 
     XtreamService(StorageService &storage, const Clock &clock, QObject *parent = nullptr);
     XtreamService(StorageService &storage, const Clock &clock, Limits limits, QObject *parent = nullptr);
+    // The application's one network manager (connections and their limits shared); without it the
+    // service makes its own on the first request.
+    void useNetwork(QNetworkAccessManager *network) { m_network = network; }
     ~XtreamService() override;
 
     // Catalogue lists (cached). Server order, except movies (`added` descending) and series

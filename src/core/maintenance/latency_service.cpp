@@ -38,19 +38,6 @@ QString latencyGradeLabel(LatencyGrade grade)
     return QStringLiteral("Sem ligação");
 }
 
-QString latencyGradeColor(LatencyGrade grade)
-{
-    switch (grade) {
-    case LatencyGrade::excellent: return QStringLiteral("#22C55E");
-    case LatencyGrade::good: return QStringLiteral("#84CC16");
-    case LatencyGrade::fair: return QStringLiteral("#EAB308");
-    case LatencyGrade::poor: return QStringLiteral("#F97316");
-    case LatencyGrade::terrible: return QStringLiteral("#EF4444");
-    case LatencyGrade::offline: break;
-    }
-    return QStringLiteral("#6B7280");
-}
-
 LatencyGrade latencyGradeFor(int ms)
 {
     if (ms < 30)

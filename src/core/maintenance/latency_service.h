@@ -8,10 +8,10 @@
 
 enum class LatencyGrade { excellent, good, fair, poor, terrible, offline };
 
-// Grade name as written in logs ("excellent", ...), the Portuguese label and the grade colour.
+// Grade name as written in logs ("excellent", ...) and the Portuguese label; views take the grade's
+// colour from the theme.
 QString latencyGradeName(LatencyGrade grade);
 QString latencyGradeLabel(LatencyGrade grade);
-QString latencyGradeColor(LatencyGrade grade);
 LatencyGrade latencyGradeFor(int ms);
 
 struct LatencyResult

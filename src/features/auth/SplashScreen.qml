@@ -131,7 +131,7 @@ FocusScope {
                 objectName: "latencyBadge"
                 anchors.centerIn: parent
                 text: screen.model.latencyText
-                tone: screen.model.latencyColor
+                tone: Theme.gradeColor(screen.model.latencyTone)
                 offline: screen.model.latencyOffline
                 opacity: screen.model.hasLatency ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 350 } }

@@ -68,9 +68,9 @@ QString SplashModel::latencyText() const
         + QString::number(m_latency->ms) + QStringLiteral(" ms");
 }
 
-QString SplashModel::latencyColor() const
+int SplashModel::latencyTone() const
 {
-    return latencyGradeColor(m_latency ? m_latency->grade : LatencyGrade::offline);
+    return int(m_latency ? m_latency->grade : LatencyGrade::offline);
 }
 
 void SplashModel::viewBuilt()

@@ -39,7 +39,7 @@ class SplashModel : public ScreenModel
     Q_PROPERTY(bool hasLatency READ hasLatency NOTIFY latencyChanged)
     Q_PROPERTY(bool latencyOffline READ latencyOffline NOTIFY latencyChanged)
     Q_PROPERTY(QString latencyText READ latencyText NOTIFY latencyChanged)
-    Q_PROPERTY(QString latencyColor READ latencyColor NOTIFY latencyChanged)
+    Q_PROPERTY(int latencyTone READ latencyTone NOTIFY latencyChanged)
     Q_PROPERTY(int assemblyMs READ assemblyMs CONSTANT)
     Q_PROPERTY(int spinMs READ spinMs CONSTANT)
     // Why the store cannot be opened, shown instead of the progress; empty while it answers.
@@ -59,7 +59,7 @@ public:
     bool hasLatency() const { return m_latency.has_value(); }
     bool latencyOffline() const { return m_latency && m_latency->isOffline(); }
     QString latencyText() const;
-    QString latencyColor() const;
+    int latencyTone() const; // the grade whose theme colour the badge shows
     int assemblyMs() const { return m_timings.assemblyMs; }
     int spinMs() const { return m_timings.spinMs; }
     QString storeProblem() const { return m_storeProblem; }

@@ -3,6 +3,7 @@
 #include "api/stream_addresses.h"
 #include "api/xtream_service.h"
 #include "data/following_service.h"
+#include "log/error_handlers.h"
 #include "key_map.h"
 #include "log/guarded_task.h"
 #include "log/startup_log.h"
@@ -13,19 +14,6 @@
 
 #include <algorithm>
 #include <exception>
-
-namespace {
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-} // namespace
 
 HomeTab::HomeTab(DiscoverServices services, QObject *parent)
     : ScreenModel(QUrl(QStringLiteral("qrc:/Velkaran/Features/Discover/HomeTabView.qml")), parent),
@@ -92,7 +80,7 @@ QCoro::Task<> HomeTab::_loadAll()
     try {
         line = m_s.xtream.credentials();
     } catch (...) {
-        logFailure(QStringLiteral("getCredentials"), errorText(std::current_exception()));
+        logFailure(QStringLiteral("getCredentials"), ErrorHandlers::describe(std::current_exception()));
     }
 
     QList<VodStream> movies;
@@ -111,7 +99,7 @@ QCoro::Task<> HomeTab::_loadAll()
         series.clear();
         account.reset();
         if (self)
-            self->logFailure(QStringLiteral("Future.wait"), errorText(std::current_exception()));
+            self->logFailure(QStringLiteral("Future.wait"), ErrorHandlers::describe(std::current_exception()));
     }
     if (!self || !self->m_alive)
         co_return;
@@ -129,7 +117,7 @@ QCoro::Task<> HomeTab::_loadAll()
     try {
         history = m_s.history.getHistory();
     } catch (...) {
-        logFailure(QStringLiteral("getHistory"), errorText(std::current_exception()));
+        logFailure(QStringLiteral("getHistory"), ErrorHandlers::describe(std::current_exception()));
     }
 
     if (generation != m_generation)

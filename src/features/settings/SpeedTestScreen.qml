@@ -8,7 +8,7 @@ FocusScope {
     objectName: "speedTestScreen"
     required property SpeedTestScreen model
     readonly property real unit: height * 0.0125
-    readonly property color verdictColour: model.verdictColor
+    readonly property color verdictColour: Theme.gradeColor(model.verdictGrade)
     readonly property real panelWidth: Math.min(width * 0.7, unit * 80)
 
     Rectangle { anchors.fill: parent; color: Theme.background }
@@ -119,7 +119,7 @@ FocusScope {
             label: "Latência"
             value: root.model.latencyValue
             detail: root.model.latencyGrade
-            tint: root.model.latencyColor
+            tint: Theme.gradeColor(root.model.latencyTone)
         }
         ValueRow {
             objectName: "downloadRow"

@@ -118,7 +118,7 @@ public:
     Q_INVOKABLE void selectSection(int section);
     // A tile of the right column: by its row in `items`.
     Q_INVOKABLE void activate(int row);
-    Q_INVOKABLE void activateItem(const QString &id);
+    Q_INVOKABLE void activateItem(const QString &name);
     Q_INVOKABLE void dismissMessage();
     Q_INVOKABLE void cancelSignOut();
     Q_INVOKABLE void confirmSignOut();
@@ -146,6 +146,10 @@ private:
     QCoro::Task<> loadAccount();
     void rebuildItems();
     QList<SettingsItem> itemsOf(int section) const;
+    QList<SettingsItem> accountItems() const;
+    QList<SettingsItem> playbackItems() const;
+    QList<SettingsItem> parentalItems() const;
+    QList<SettingsItem> kidModeItems() const;
     void showMessage(const QString &text);
     void openSheet(OptionSheetModel *sheet);
     void openReconnectSheet();

@@ -40,9 +40,9 @@ QString SpeedTestScreen::latencyGrade() const
     return m_latency ? latencyGradeLabel(m_latency->grade) : QString();
 }
 
-QString SpeedTestScreen::latencyColor() const
+int SpeedTestScreen::latencyTone() const
 {
-    return latencyGradeColor(m_latency ? m_latency->grade : LatencyGrade::offline);
+    return int(m_latency ? m_latency->grade : LatencyGrade::offline);
 }
 
 QString SpeedTestScreen::downloadValue() const
@@ -88,17 +88,17 @@ QString SpeedTestScreen::_overallLabel(const std::optional<LatencyResult> &laten
     return latencyGradeLabel(LatencyGrade::good);
 }
 
-QString SpeedTestScreen::verdictColorOf(const QString &label)
+LatencyGrade SpeedTestScreen::verdictGradeOf(const QString &label)
 {
     if (label.isEmpty())
-        return latencyGradeColor(LatencyGrade::offline);
+        return LatencyGrade::offline;
     if (label == latencyGradeLabel(LatencyGrade::offline))
-        return latencyGradeColor(LatencyGrade::terrible);
+        return LatencyGrade::terrible;
     for (LatencyGrade g : {LatencyGrade::excellent, LatencyGrade::good, LatencyGrade::fair, LatencyGrade::poor,
                            LatencyGrade::terrible})
         if (label == latencyGradeLabel(g))
-            return latencyGradeColor(g);
-    return latencyGradeColor(LatencyGrade::offline);
+            return g;
+    return LatencyGrade::offline;
 }
 
 void SpeedTestScreen::selectEndpoint(int endpoint)

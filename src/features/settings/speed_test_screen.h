@@ -24,11 +24,11 @@ class SpeedTestScreen : public ScreenModel
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString latencyValue READ latencyValue NOTIFY resultsChanged)
     Q_PROPERTY(QString latencyGrade READ latencyGrade NOTIFY resultsChanged)
-    Q_PROPERTY(QString latencyColor READ latencyColor NOTIFY resultsChanged)
+    Q_PROPERTY(int latencyTone READ latencyTone NOTIFY resultsChanged)
     Q_PROPERTY(QString downloadValue READ downloadValue NOTIFY resultsChanged)
     Q_PROPERTY(QString downloadDetail READ downloadDetail NOTIFY resultsChanged)
     Q_PROPERTY(QString verdict READ verdict NOTIFY resultsChanged)
-    Q_PROPERTY(QString verdictColor READ verdictColor NOTIFY resultsChanged)
+    Q_PROPERTY(int verdictGrade READ verdictGrade NOTIFY resultsChanged)
     Q_PROPERTY(QString startLabel READ startLabel NOTIFY runningChanged)
 
 public:
@@ -44,11 +44,11 @@ public:
     QString status() const { return m_status; }
     QString latencyValue() const;
     QString latencyGrade() const;
-    QString latencyColor() const;
+    int latencyTone() const; // the grade whose theme colour the latency shows
     QString downloadValue() const;
     QString downloadDetail() const;
     QString verdict() const { return _overallLabel(m_latency, m_throughput); }
-    QString verdictColor() const { return verdictColorOf(verdict()); }
+    int verdictGrade() const { return int(verdictGradeOf(verdict())); }
     QString startLabel() const;
 
     const std::optional<LatencyResult> &latency() const { return m_latency; }
@@ -57,7 +57,8 @@ public:
 
     static QString _overallLabel(const std::optional<LatencyResult> &latency,
                                  const std::optional<ThroughputResult> &throughput);
-    static QString verdictColorOf(const QString &label);
+    // The grade whose colour shows the verdict (the colour of "Sem ligação" is the worst grade's).
+    static LatencyGrade verdictGradeOf(const QString &label);
 
     Q_INVOKABLE void selectEndpoint(int endpoint);
     // The start button.
