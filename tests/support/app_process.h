@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/input_hook.h"
+
 // The real binary in a throw-away home, its output collected while a test drives it.
 class AppProcess
 {
@@ -48,23 +50,19 @@ public:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(channels);
         process.start(binary, {});
+        XDriver::beforeInput() = [this] {
+            read();
+            m_stepStart = out.size();
+        };
         return process.waitForStarted(10000);
     }
 
-    // Collects output until the line shows up after the one the previous wait found, the process ends
-    // or the time is up: a step's wait is never met by what an earlier step printed.
+    // Collects output until the line shows up, the process ends or the time is up. Only what the client
+    // printed since the last key or text sent counts: a step's wait is never met by an earlier step.
     bool waitFor(const QByteArray &line, int ms)
     {
-        qsizetype at = -1;
-        (void)QTest::qWaitFor([&] {
-            at = read().indexOf(line, m_waited);
-            return at >= 0 || process.state() == QProcess::NotRunning;
-        }, ms);
-        at = read().indexOf(line, m_waited);
-        if (at < 0)
-            return false;
-        m_waited = at + line.size();
-        return true;
+        (void)QTest::qWaitFor([&] { return read().indexOf(line, m_stepStart) >= 0 || process.state() == QProcess::NotRunning; }, ms);
+        return read().indexOf(line, m_stepStart) >= 0;
     }
 
     // The control that has the keyboard focus, as the binary reports it with VELKARAN_TRACE_FOCUS.
@@ -129,6 +127,8 @@ public:
         QTest::qFail(text.constData(), __FILE__, __LINE__);
     }
 
+    ~AppProcess() { XDriver::beforeInput() = nullptr; }
+
 private:
-    qsizetype m_waited = 0;
+    qsizetype m_stepStart = 0;
 };

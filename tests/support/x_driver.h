@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include "support/input_hook.h"
+
 namespace XDriver {
 
 // "" when every tool is on the PATH, else one line naming what is missing and where it comes from.
@@ -44,10 +46,17 @@ inline bool run(const QString &program, const QStringList &arguments, QByteArray
     return true;
 }
 
-inline bool key(const QString &name) { return run(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
+inline bool key(const QString &name)
+{
+    if (beforeInput())
+        beforeInput()();
+    return run(QStringLiteral("xdotool"), {QStringLiteral("key"), name});
+}
 
 inline bool type(const QString &text)
 {
+    if (beforeInput())
+        beforeInput()();
     return run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
 }
 

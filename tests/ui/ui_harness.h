@@ -174,11 +174,11 @@ struct UiHarness
         QDir dir(QCoreApplication::applicationDirPath());
         dir.mkpath(QStringLiteral("screenshots"));
         const QString path = dir.filePath(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
-        // Once the picture holds still (animations over), or after three seconds of something that
-        // keeps moving (a spinner).
+        // Once the picture holds still (a focus or page animation over), or after a second of
+        // something that keeps moving (a spinner, a video).
         if (auto *w = window()) {
             QImage last = w->grabWindow();
-            QDeadlineTimer deadline(3000);
+            QDeadlineTimer deadline(1000);
             while (!deadline.hasExpired()) {
                 QTest::qWait(16);
                 QImage now = w->grabWindow();

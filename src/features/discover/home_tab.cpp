@@ -54,10 +54,7 @@ HomeTab::BannerText HomeTab::bannerFor(const std::optional<AccountInfo> &account
 
 QVariantList HomeTab::rowsForView() const
 {
-    QVariantList out;
-    for (int r : m_rows)
-        out << r;
-    return out;
+    return m_rowsForView;
 }
 
 void HomeTab::logFailure(const QString &step, const QString &error)
@@ -181,6 +178,9 @@ void HomeTab::rebuildRows()
         rows << UpdatedSeries;
     if (rows != m_rows) {
         m_rows = rows;
+        m_rowsForView.clear();
+        for (int r : m_rows)
+            m_rowsForView << r;
         emit rowsChanged();
     }
 }

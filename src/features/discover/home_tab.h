@@ -109,6 +109,7 @@ private:
     bool m_moviesHaveNew = false;
     bool m_seriesHaveNew = false;
     QList<int> m_rows;
+    QVariantList m_rowsForView; // m_rows as the view reads them
     PosterListModel *m_historyTiles;
     PosterListModel *m_newEpisodeTiles;
     PosterListModel *m_movieTiles;

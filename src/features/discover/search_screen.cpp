@@ -51,9 +51,12 @@ SearchScreen::~SearchScreen()
 
 QVariantList SearchScreen::kinds() const
 {
-    QVariantList out;
-    for (const KindText &k : kKindTexts)
-        out << QVariantMap{{QStringLiteral("label"), QString::fromUtf8(k.label)}, {QStringLiteral("icon"), QString::fromUtf8(k.icon)}};
+    static const QVariantList out = [] {
+        QVariantList list;
+        for (const KindText &k : kKindTexts)
+            list << QVariantMap{{QStringLiteral("label"), QString::fromUtf8(k.label)}, {QStringLiteral("icon"), QString::fromUtf8(k.icon)}};
+        return list;
+    }();
     return out;
 }
 

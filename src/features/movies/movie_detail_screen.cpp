@@ -96,6 +96,7 @@ QCoro::Task<> MovieDetailScreen::_loadInfo()
     if (!self || !m_alive)
         co_return;
     m_info = std::move(info);
+    m_badges.reset();
     m_detailsLoading = false;
     m_playback->setDetails(m_info);
     emit detailsChanged();
@@ -107,6 +108,14 @@ QString MovieDetailScreen::posterUrl() const
 }
 
 QStringList MovieDetailScreen::badges() const
+{
+    // Read by several bindings per details change: made once per change.
+    if (!m_badges)
+        m_badges = makeBadges();
+    return *m_badges;
+}
+
+QStringList MovieDetailScreen::makeBadges() const
 {
     QStringList out;
     if (m_info) {
@@ -370,17 +379,17 @@ QCoro::Task<> MovieDetailScreen::_ensureRecommendationsLoaded()
         catalogue.removeIf([&](const VodStream &m) { return !allowed.value(m.category_id, false); });
     }
     m_recommendations = m_s.recommendations.recommend(catalogue, m_movie);
+    m_recommendationRows.clear();
+    for (const VodStream &m : m_recommendations)
+        m_recommendationRows << QVariantMap{{QStringLiteral("name"), m.name}, {QStringLiteral("poster"), m.stream_icon},
+                                            {QStringLiteral("streamId"), m.stream_id}};
     emit recommendationsChanged();
     emit overlayChanged();
 }
 
 QVariantList MovieDetailScreen::recommendationRows() const
 {
-    QVariantList rows;
-    for (const VodStream &m : m_recommendations)
-        rows << QVariantMap{{QStringLiteral("name"), m.name}, {QStringLiteral("poster"), m.stream_icon},
-                            {QStringLiteral("streamId"), m.stream_id}};
-    return rows;
+    return m_recommendationRows;
 }
 
 void MovieDetailScreen::openRecommendation(int index)

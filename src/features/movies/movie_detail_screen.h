@@ -131,6 +131,7 @@ protected:
     void closing() override;
 
 private:
+    QStringList makeBadges() const;
     void setControlsVisible(bool visible);
     void setOverlay(bool visible, bool manual);
     void onPositionSecond(qint64 seconds);
@@ -155,5 +156,7 @@ private:
     bool m_overlayManual = false;
     bool m_recommendationsTried = false;
     QList<VodStream> m_recommendations;
+    QVariantList m_recommendationRows; // the view's rows of m_recommendations
+    mutable std::optional<QStringList> m_badges;
     QTimer m_hideTimer;
 };
