@@ -75,3 +75,21 @@ Window {
 
     bool logged(const QString &line) const { return logLines.contains(line); }
 };
+
+// The way-in screens without their pictures (assetRoot pointing nowhere): the plain background
+// (black unless the screen has its own) and the drawn logo instead; with them, the picture and no
+// drawn logo. Returns what went wrong.
+inline QString checkPictures(QQuickItem *view, bool missing, const QColor &plain = Qt::black)
+{
+    if (missing)
+        view->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
+    auto *background = findItem(view, QStringLiteral("screenBackground"));
+    auto *fallback = findItem(view, QStringLiteral("logoFallback"));
+    if (!background || !fallback)
+        return QStringLiteral("no background or no drawn logo");
+    if (!QTest::qWaitFor([&] { return background->property("pictureShown").toBool() == !missing && fallback->isVisible() == missing; }, 5000))
+        return missing ? QStringLiteral("the missing picture is not replaced") : QStringLiteral("the picture is not shown");
+    if (background->property("color").value<QColor>() != plain)
+        return QStringLiteral("the plain background is not ") + plain.name();
+    return {};
+}

@@ -253,14 +253,8 @@ private slots:
         AuthFixture f;
         QVERIFY(openLogin(f, portal));
         QTRY_VERIFY(f.currentView());
-        if (missing)
-            f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
-        auto *background = findItem(f.currentView(), QStringLiteral("screenBackground"));
-        auto *fallback = findItem(f.currentView(), QStringLiteral("logoFallback"));
-        QVERIFY(background && fallback);
-        QTRY_COMPARE(background->property("pictureShown").toBool(), !missing);
-        QTRY_COMPARE(fallback->isVisible(), missing);
-        QCOMPARE(background->property("color").value<QColor>(), QColor(Qt::black));
+        const QString wrong = checkPictures(f.currentView(), missing);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         if (missing)
             f.ui.screenshot(QStringLiteral("login_no_pictures"));
     }

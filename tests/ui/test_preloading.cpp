@@ -179,15 +179,10 @@ private slots:
         rig.provider.setOverride(QStringLiteral("get_series"), {.delayMs = 60000});
         rig.open();
         QTRY_VERIFY(rig.f.currentView());
-        auto *background = findItem(rig.f.currentView(), QStringLiteral("screenBackground"));
-        auto *fallback = findItem(rig.f.currentView(), QStringLiteral("logoFallback"));
-        QVERIFY(background && fallback);
-        QTRY_VERIFY(background->property("pictureShown").toBool());
-        QTRY_VERIFY(!fallback->isVisible());
-        rig.f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
-        QTRY_VERIFY(!background->property("pictureShown").toBool());
-        QTRY_VERIFY(fallback->isVisible());
-        QCOMPARE(background->property("color").value<QColor>(), QColor(Qt::black));
+        for (const bool missing : {false, true}) {
+            const QString wrong = checkPictures(rig.f.currentView(), missing);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
         QTRY_COMPARE_WITH_TIMEOUT(rig.model->status(2), S::Loading, 15000);
         rig.f.ui.screenshot(QStringLiteral("preloading_loading_no_pictures"));
         rig.provider.stop();

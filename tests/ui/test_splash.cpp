@@ -1,3 +1,4 @@
+#include "app_theme.h"
 #include "auth_fixture.h"
 #include "session_revalidation.h"
 #include "splash_model.h"
@@ -102,8 +103,8 @@ private slots:
         QVERIFY(f.showWindow());
         f.navigator.pushNamed(QStringLiteral("splash"));
         QTRY_VERIFY(f.currentView());
-        if (!online)
-            f.currentView()->setProperty("assetRoot", QUrl(QStringLiteral("qrc:/missing/")));
+        const QString wrong = checkPictures(f.currentView(), !online, AppTheme::instance().splashBackdrop);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QTRY_VERIFY(splash->hasLatency());
         if (online) {
             QTRY_COMPARE(splash->progress(), 1.0); // the background warm-up ends at 1 before "Pronto a arrancar"

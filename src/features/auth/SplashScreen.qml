@@ -45,6 +45,7 @@ FocusScope {
             }
             Text {
                 id: fallbackTitle
+                objectName: "logoFallback"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: logo.status !== Image.Ready
                 text: "Velkaran Player"

@@ -244,28 +244,36 @@ private slots:
         QCOMPARE(launcher.arguments,
                  (QStringList{"/SILENT", "/SP-", "/SUPPRESSMSGBOXES", "/NOCANCEL", "/CLOSEAPPLICATIONS"}));
         QCOMPARE(dialog.percentText(), QStringLiteral("100 %"));
-
-        RecordingLauncher refusing;
-        refusing.fail = true;
-        UpdateDialogModel second(info, *f.service, refusing);
-        second.startDownload();
-        QVERIFY(QTest::qWaitFor([&] { return second.state() == UpdateDialogModel::State::Error; }, 10000));
-        QCOMPARE(second.errorText(), QStringLiteral("Não foi possível abrir o instalador (acesso negado)."));
-        QCOMPARE(refusing.quits, 0);
     }
 
-    void dialogDownloadFailure()
+    // Both ways the dialog can end in its error state: an installer that fails its checksum, and one
+    // the system refuses to open. Either way nothing quits and the offer can be closed.
+    void dialogErrors_data()
     {
+        QTest::addColumn<bool>("badChecksum");
+        QTest::addColumn<bool>("launchRefused");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("invalid download") << true << false << "Falha no download ou ficheiro inválido. Tenta novamente.";
+        QTest::newRow("installer refused") << false << true << "Não foi possível abrir o instalador (acesso negado).";
+    }
+    void dialogErrors()
+    {
+        QFETCH(bool, badChecksum);
+        QFETCH(bool, launchRefused);
+        QFETCH(QString, error);
         Fixture f;
         f.provider.setVersion(QStringLiteral("7.2.0"), 720);
         UpdateInfo info = QCoro::waitFor(f.service->check());
-        info.sha256 = QString(64, QLatin1Char('f'));
+        if (badChecksum)
+            info.sha256 = QString(64, QLatin1Char('f'));
         RecordingLauncher launcher;
+        launcher.fail = launchRefused;
         UpdateDialogModel dialog(info, *f.service, launcher);
         QCOMPARE(dialog.title(), QStringLiteral("Nova versão disponível"));
         dialog.startDownload();
         QVERIFY(QTest::qWaitFor([&] { return dialog.state() == UpdateDialogModel::State::Error; }, 10000));
-        QCOMPARE(dialog.errorText(), QStringLiteral("Falha no download ou ficheiro inválido. Tenta novamente."));
+        QCOMPARE(dialog.errorText(), error);
+        QCOMPARE(launcher.quits, 0);
         QVERIFY(dialog.dismiss());
         QVERIFY(!dialog.isOpen());
     }
