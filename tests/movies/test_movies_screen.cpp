@@ -404,8 +404,10 @@ private slots:
 
         screen->enterFullscreen();
         QTRY_COMPARE_WITH_TIMEOUT(ui.focusedName(), QStringLiteral("movie_fullscreen_keyboard"), 15000);
+        // Right steps ten seconds on from where it plays.
+        const qint64 before = screen->playback()->position();
         press(w, Qt::Key_Right);
-        QTRY_COMPARE(screen->playback()->positionText().left(3), QStringLiteral("00:"));
+        QTRY_VERIFY(screen->playback()->position() >= before + 9000);
         ui.screenshot(QStringLiteral("movie_fullscreen_controls"));
         screen->playback()->player()->seek(58000);
         QTRY_VERIFY_WITH_TIMEOUT(screen->overlayShown(), 10000);
