@@ -24,6 +24,7 @@ constexpr const char *kHelp =
     "  VELKARAN_LATENCY_PROBES    endereços base do teste de latência, separados por vírgulas\n"
     "  VELKARAN_KEYSTORE=file     guarda a chave dos dados num ficheiro 0600 em vez do cofre do sistema\n"
     "  VELKARAN_TRACE_FOCUS=1     escreve na consola cada mudança de foco e cada tecla\n"
+    "  VELKARAN_TRACE_FRAMES=1    escreve na consola o instante de cada imagem da janela\n"
     "\n"
     "Os dados ficam em $XDG_DATA_HOME/velkaran (normalmente ~/.local/share/velkaran).\n";
 

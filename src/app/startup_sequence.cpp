@@ -4,6 +4,7 @@
 #include "data/legacy_v6_migration.h"
 #include "focus_guard.h"
 #include "focus_trace.h"
+#include "frame_trace.h"
 #include "mpv_library.h"
 
 #include <QQuickWindow>
@@ -102,6 +103,7 @@ void StartupSequence::startApp()
     if (!roots.isEmpty()) {
         m_ctx.windowPort.attach(qobject_cast<QWindow *>(roots.first()));
         traceFocusIfAsked(qobject_cast<QWindow *>(roots.first()));
+        traceFramesIfAsked(qobject_cast<QWindow *>(roots.first()));
         FocusGuard::install(qobject_cast<QQuickWindow *>(roots.first()), [this](const QString &message) {
             m_ctx.startupLog.log(QStringLiteral("FOCUS-LOST"), message);
         });

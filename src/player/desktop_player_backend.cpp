@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 const QString kPrefix = QStringLiteral("[WIN-PLAYER] ");
@@ -33,20 +34,21 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
     connect(&m_surfaceWait, &QTimer::timeout, this,
             [this] { feed(Machine::TimerFired{Machine::Timer::SurfaceWait}); });
 
+    // The core starts on a worker thread; what is asked of it meanwhile is kept and replayed, and an
+    // open waits for it (the engine shows buffering).
     m_player = new MpvClient(this);
-    // A library that cannot be used has said why once already; a core refused by a usable one is new.
-    if (!m_player->isValid() && MpvOnDemand::load())
-        log(QStringLiteral("mpv_create failed"));
-    const auto option = [this](const QString &name, const QString &value) {
-        if (const int rc = m_player->setOption(name, value); rc < 0 && m_player->isValid())
-            log(QStringLiteral("option %1 rejected: %2").arg(name, MpvClient::errorText(rc)));
-    };
+    connect(m_player, &MpvClient::started, this, &DesktopPlayerBackend::onCoreStarted);
+    connect(m_player, &MpvClient::startFailed, this, &DesktopPlayerBackend::onCoreFailed);
+    connect(m_player, &MpvClient::optionRejected, this, [this](const QString &name, int error) {
+        log(QStringLiteral("option %1 rejected: %2").arg(name, MpvClient::errorText(error)));
+    });
+    connect(m_player, &MpvClient::observeFailed, this, [this](const QString &name, int error) {
+        log(QStringLiteral("cannot observe %1: %2").arg(name, MpvClient::errorText(error)));
+    });
+    MpvClient::Options options;
     for (const auto &[name, value] : MpvConfig::kCreationOptions)
-        option(QLatin1String(name), QLatin1String(value));
-    for (const auto &[name, value] : m_context.extraMpvOptions)
-        option(name, value);
-    if (const int rc = m_player->initialize(); rc < 0 && m_player->isValid())
-        log(QStringLiteral("mpv initialize failed: ") + MpvClient::errorText(rc));
+        options.append({QLatin1String(name), QLatin1String(value)});
+    options += m_context.extraMpvOptions;
     m_player->requestLogMessages("warn");
     m_subscriptions << connect(m_player, &MpvClient::propertyWriteFailed, this, [this](const QString &name, int error) {
         log(QStringLiteral("setProperty %1 failed: %2").arg(name, MpvClient::errorText(error)));
@@ -55,7 +57,7 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
         m_player->setPropertyAsync(QLatin1String(name), QString::fromLatin1(value));
 
     m_videoController = new MpvVideoController(
-        m_context, m_player->core(), [this] { pause(); },
+        m_context, [this] { pause(); },
         [this] {
             feed(Machine::RenderTargetChanged{m_videoController && m_videoController->waitingForSurface(),
                                               m_hasAudio, m_position});
@@ -75,8 +77,7 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
                                        {MpvName::kEofReached, F::Flag}, {MpvName::kSubText, F::String},
                                        {MpvName::kTimePos, F::Double}, {MpvName::kDuration, F::Double},
                                        {MpvName::kAudioTrackId, F::Int64}})
-        if (const int rc = m_player->observe(QLatin1String(name), format); rc < 0 && m_player->isValid())
-            log(QStringLiteral("cannot observe %1: %2").arg(QLatin1String(name), MpvClient::errorText(rc)));
+        m_player->observe(QLatin1String(name), format);
 
     m_subscriptions << connect(m_player, &MpvClient::propertyChanged, this, &DesktopPlayerBackend::onPropertyChanged);
     m_subscriptions << connect(m_player, &MpvClient::startFile, this,
@@ -98,6 +99,34 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
                                [this](const QString &prefix, const QString &level, const QString &text) {
                                    log(QStringLiteral("mpv %1 [%2]: %3").arg(level, prefix, text));
                                });
+    m_player->start(options);
+}
+
+void DesktopPlayerBackend::onCoreStarted()
+{
+    if (m_disposed)
+        return;
+    if (m_videoController)
+        m_videoController->attachCore(m_player->core());
+    if (const std::optional<PendingOpen> pending = std::exchange(m_pendingOpen, std::nullopt))
+        feed(Machine::Open{pending->url, pending->maxRetries, pending->vod});
+}
+
+void DesktopPlayerBackend::onCoreFailed(const QString &why)
+{
+    // A library that cannot be used has said why once already; a core refused by a usable one is new.
+    if (!why.isEmpty())
+        log(why);
+    if (m_disposed || !std::exchange(m_pendingOpen, std::nullopt))
+        return;
+    reportNoPlayer();
+}
+
+void DesktopPlayerBackend::reportNoPlayer()
+{
+    // Nothing to retry: the same library answers every attempt.
+    if (m_onEvent)
+        m_onEvent({{QStringLiteral("type"), QStringLiteral("offline")}, {QStringLiteral("message"), kNoPlayerText}});
 }
 
 DesktopPlayerBackend::~DesktopPlayerBackend()
@@ -187,11 +216,16 @@ void DesktopPlayerBackend::open(const QString &url, int maxRetries, bool vod)
 {
     if (m_disposed)
         return;
-    if (!m_player->isValid()) {
-        // Nothing to retry: the same library answers every attempt.
-        if (m_onEvent)
-            m_onEvent({{QStringLiteral("type"), QStringLiteral("offline")}, {QStringLiteral("message"), kNoPlayerText}});
+    switch (m_player->status()) {
+    case MpvClient::Status::Idle:
+    case MpvClient::Status::Starting:
+        m_pendingOpen = PendingOpen{url, maxRetries, vod};
         return;
+    case MpvClient::Status::Failed:
+        reportNoPlayer();
+        return;
+    case MpvClient::Status::Ready:
+        break;
     }
     feed(Machine::Open{url, maxRetries, vod});
 }
@@ -238,6 +272,7 @@ void DesktopPlayerBackend::applyVolume()
 
 void DesktopPlayerBackend::stop()
 {
+    m_pendingOpen.reset();
     feed(Machine::Stop{});
 }
 
@@ -246,6 +281,7 @@ void DesktopPlayerBackend::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    m_pendingOpen.reset();
     disconnect(m_levelSubscription);
     disconnect(m_mutedSubscription);
     feed(Machine::Dispose{});

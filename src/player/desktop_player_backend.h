@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class MpvClient;
 
@@ -47,12 +48,23 @@ public:
 
     bool isDisposed() const { return m_disposed; }
     double gain() const { return m_gain; }
-    // Read back from libmpv while the caller waits: for checks, never on a path the interface runs.
+    // Read back from libmpv while the caller waits (for the core's start too): for checks, never on a
+    // path the interface runs.
     double playerVolume() const;
     double playerSpeed() const;
     QVariant playerProperty(const QString &name) const;
 
 private:
+    struct PendingOpen
+    {
+        QString url;
+        int maxRetries = 0;
+        bool vod = false;
+    };
+
+    void onCoreStarted();
+    void onCoreFailed(const QString &why);
+    void reportNoPlayer();
     void feed(const PlayerStateMachine::Event &event);
     void carryOut(const PlayerStateMachine::Command &command);
     void onPropertyChanged(const QString &name, const QVariant &value);
@@ -73,6 +85,8 @@ private:
     QMetaObject::Connection m_mutedSubscription;
     bool m_disposed = false;
     double m_gain = 1.0;
+    // The last open asked for while the core was still starting.
+    std::optional<PendingOpen> m_pendingOpen;
 
     // Last observed values.
     double m_position = 0; // seconds

@@ -2,7 +2,6 @@
 
 #include "mpris_service.h"
 #include "mpv_client.h"
-#include "mpv_on_demand.h"
 #include "mpv_names.h"
 #include "player_state_machine.h"
 
@@ -26,10 +25,20 @@ QString demuxerOptions()
 
 MpvAudioPlayer::MpvAudioPlayer(Options options, QObject *parent) : AudioPlayback(parent), m_options(std::move(options))
 {
+    // The core starts on a worker thread; what is asked of it meanwhile is kept and replayed, and a
+    // load asked for before it runs is answered with a failure if it never does.
     m_mpv = new MpvClient(this);
-    // A library that cannot be used has said why once already.
-    if (!m_mpv->isValid() && MpvOnDemand::load())
-        log(QStringLiteral("mpv_create failed"));
+    connect(m_mpv, &MpvClient::startFailed, this, [this](const QString &why) {
+        // A library that cannot be used has said why once already.
+        if (!why.isEmpty())
+            log(why);
+    });
+    connect(m_mpv, &MpvClient::optionRejected, this, [this](const QString &name, int error) {
+        log(QStringLiteral("option %1 rejected: %2").arg(name, MpvClient::errorText(error)));
+    });
+    connect(m_mpv, &MpvClient::observeFailed, this, [this](const QString &name, int error) {
+        log(QStringLiteral("cannot observe %1: %2").arg(name, MpvClient::errorText(error)));
+    });
     const QList<QPair<QString, QString>> ours = {
         {QStringLiteral("vid"), QStringLiteral("no")},
         {QLatin1String(MpvName::kVideoOutput), QStringLiteral("null")},
@@ -49,16 +58,9 @@ MpvAudioPlayer::MpvAudioPlayer(Options options, QObject *parent) : AudioPlayback
         {QStringLiteral("title"), m_options.identity},
         {QStringLiteral("audio-client-name"), m_options.identity},
     };
-    const bool usable = m_mpv->isValid();
-    for (const auto &[name, value] : ours + m_options.extraMpvOptions)
-        if (const int rc = m_mpv->setOption(name, value); rc < 0 && usable)
-            log(QStringLiteral("option %1 rejected: %2").arg(name, MpvClient::errorText(rc)));
-    if (const int rc = m_mpv->initialize(); rc < 0 && usable)
-        log(QStringLiteral("mpv initialize failed: ") + MpvClient::errorText(rc));
     m_mpv->requestLogMessages("warn");
     for (const char *name : {MpvName::kIdleActive, MpvName::kPausedForCache})
-        if (const int rc = m_mpv->observe(QLatin1String(name), MpvClient::Format::Flag); rc < 0 && usable)
-            log(QStringLiteral("cannot observe %1: %2").arg(QLatin1String(name), MpvClient::errorText(rc)));
+        m_mpv->observe(QLatin1String(name), MpvClient::Format::Flag);
 
     connect(m_mpv, &MpvClient::propertyChanged, this, &MpvAudioPlayer::onProperty);
     connect(m_mpv, &MpvClient::startFile, this, [this](qint64 entry) {
@@ -106,6 +108,7 @@ MpvAudioPlayer::MpvAudioPlayer(Options options, QObject *parent) : AudioPlayback
             connect(m_mpris, &MprisService::command, this, &AudioPlayback::remoteCommand);
     }
     publishStatus();
+    m_mpv->start(ours + m_options.extraMpvOptions);
 }
 
 MpvAudioPlayer::~MpvAudioPlayer()

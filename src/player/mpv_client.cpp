@@ -1,18 +1,23 @@
 #include "mpv_client.h"
 
+#include "mpv_on_demand.h"
+
 #include <mpv/client.h>
 
+#include <QDeadlineTimer>
 #include <QThreadPool>
 
 #include <clocale>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 // Ending a core stops its playback and joins its threads: a noticeable moment, longer on a stalled
 // network stream. The last holder may be the interface or the render thread, so it happens here.
 // One thread, kept: teardowns are rare and need no parallelism. At exit the pool waits for them.
-struct TeardownPool : QThreadPool
+struct KeptThreadPool : QThreadPool
 {
-    TeardownPool()
+    KeptThreadPool()
     {
         setMaxThreadCount(1);
         setExpiryTimeout(-1);
@@ -21,7 +26,15 @@ struct TeardownPool : QThreadPool
 
 QThreadPool &teardowns()
 {
-    static TeardownPool pool;
+    static KeptThreadPool pool;
+    return pool;
+}
+
+// Where cores are made: the first one loads libmpv and its libraries, which takes long enough to
+// freeze the window if the interface thread did it. One thread, kept, like the teardowns.
+QThreadPool &startups()
+{
+    static KeptThreadPool pool;
     return pool;
 }
 } // namespace
@@ -34,13 +47,30 @@ MpvCore::~MpvCore()
 
 void MpvCore::finishTeardowns()
 {
+    // A start that ends after its player went hands its core to the teardowns.
+    startups().waitForDone();
     teardowns().waitForDone();
 }
 
 bool MpvCore::finishTeardowns(int waitMs)
 {
-    return teardowns().waitForDone(waitMs);
+    const QDeadlineTimer deadline(waitMs);
+    return startups().waitForDone(int(deadline.remainingTime()))
+        && teardowns().waitForDone(int(deadline.remainingTime()));
 }
+
+// What the worker made, handed to the client on the interface thread. The client may go first: then
+// the core is dropped with this, and ends on the teardown thread.
+struct MpvClient::Startup
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    MpvClient *client = nullptr; // cleared when the client lets go
+    std::shared_ptr<MpvCore> core;
+    QString failure;
+    QList<QPair<QString, int>> rejected;
+};
 
 namespace {
 QVariant fromNode(const mpv_node &node)
@@ -124,24 +154,125 @@ struct Args
 };
 } // namespace
 
-MpvClient::MpvClient(QObject *parent) : QObject(parent)
-{
-    // libmpv refuses to start under any other numeric locale.
-    std::setlocale(LC_NUMERIC, "C");
-    mpv_handle *handle = mpv_create();
-    if (!handle)
-        return;
-    m_core = std::make_shared<MpvCore>(handle);
-    mpv_set_wakeup_callback(handle, &MpvClient::onWakeup, this);
-}
+MpvClient::MpvClient(QObject *parent) : QObject(parent) {}
 
 MpvClient::~MpvClient()
 {
     release();
 }
 
+void MpvClient::start(const Options &options)
+{
+    if (m_status != Status::Idle)
+        return;
+    m_status = Status::Starting;
+    // libmpv refuses to start under any other numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+    m_startup = std::make_shared<Startup>();
+    m_startup->client = this;
+    startups().start([startup = m_startup, options] {
+        {
+            // A player closed before its turn came needs no core.
+            std::lock_guard lock(startup->mutex);
+            if (!startup->client) {
+                startup->done = true;
+                startup->finished.notify_all();
+                return;
+            }
+        }
+        std::shared_ptr<MpvCore> core;
+        QString failure;
+        QList<QPair<QString, int>> rejected;
+        if (MpvOnDemand::load()) {
+            if (mpv_handle *handle = mpv_create()) {
+                // Owned from here, so that every way out below ends it.
+                core = std::make_shared<MpvCore>(handle);
+                for (const auto &[name, value] : options) {
+                    const int rc = mpv_set_option_string(handle, name.toUtf8().constData(), value.toUtf8().constData());
+                    if (rc < 0)
+                        rejected.append({name, rc});
+                }
+                if (const int rc = mpv_initialize(handle); rc < 0) {
+                    failure = QStringLiteral("mpv initialize failed: ") + errorText(rc);
+                    core.reset();
+                }
+            } else {
+                failure = QStringLiteral("mpv_create failed");
+            }
+        }
+        std::lock_guard lock(startup->mutex);
+        startup->done = true;
+        startup->core = std::move(core);
+        startup->failure = failure;
+        startup->rejected = rejected;
+        if (startup->client)
+            QMetaObject::invokeMethod(startup->client, "finishStart", Qt::QueuedConnection);
+        startup->finished.notify_all();
+    });
+}
+
+void MpvClient::finishStart()
+{
+    if (m_status != Status::Starting || !m_startup)
+        return;
+    std::shared_ptr<MpvCore> core;
+    QString failure;
+    QList<QPair<QString, int>> rejected;
+    {
+        std::lock_guard lock(m_startup->mutex);
+        if (!m_startup->done)
+            return;
+        core = std::move(m_startup->core);
+        failure = m_startup->failure;
+        rejected = m_startup->rejected;
+        m_startup->client = nullptr;
+    }
+    m_startup.reset();
+    for (const auto &[name, rc] : std::as_const(rejected))
+        emit optionRejected(name, rc);
+    std::vector<Kept> kept;
+    kept.swap(m_kept);
+    if (!core) {
+        m_status = Status::Failed;
+        emit startFailed(failure);
+        for (const Kept &k : kept) {
+            if (k.replyId != 0 && m_status == Status::Failed)
+                emit commandReply(k.replyId, MPV_ERROR_UNINITIALIZED, -1);
+        }
+        return;
+    }
+    m_status = Status::Ready;
+    m_core = std::move(core);
+    mpv_set_wakeup_callback(m_core->handle(), &MpvClient::onWakeup, this);
+    // A listener may let go of the core (release) at any turn.
+    for (const Kept &k : kept) {
+        if (!m_core)
+            return;
+        k.call();
+    }
+    emit started();
+    if (m_core)
+        onWakeup(this);
+}
+
+bool MpvClient::keep(std::function<void()> call, quint64 replyId)
+{
+    if (m_status != Status::Idle && m_status != Status::Starting)
+        return false;
+    m_kept.push_back({std::move(call), replyId});
+    return true;
+}
+
 void MpvClient::release()
 {
+    m_kept.clear();
+    if (m_startup) {
+        std::lock_guard lock(m_startup->mutex);
+        m_startup->client = nullptr;
+    }
+    m_startup.reset();
+    if (m_status == Status::Idle || m_status == Status::Starting)
+        m_status = Status::Failed;
     if (!m_core)
         return;
     // After this returns libmpv no longer calls onWakeup (it holds a lock around the callback).
@@ -157,20 +288,10 @@ void MpvClient::onWakeup(void *ctx)
     QMetaObject::invokeMethod(self, "drain", Qt::QueuedConnection);
 }
 
-int MpvClient::setOption(const QString &name, const QString &value)
-{
-    if (!m_core)
-        return MPV_ERROR_UNINITIALIZED;
-    return mpv_set_option_string(m_core->handle(), name.toUtf8().constData(), value.toUtf8().constData());
-}
-
-int MpvClient::initialize()
-{
-    return m_core ? mpv_initialize(m_core->handle()) : MPV_ERROR_UNINITIALIZED;
-}
-
 void MpvClient::setPropertyAsync(const QString &name, const QVariant &value)
 {
+    if (keep([this, name, value] { setPropertyAsync(name, value); }))
+        return;
     if (!m_core)
         return;
     const QByteArray key = name.toUtf8();
@@ -206,8 +327,15 @@ void MpvClient::setPropertyAsync(const QString &name, const QVariant &value)
         m_pendingWrites.insert(id, name);
 }
 
-QVariant MpvClient::property(const QString &name) const
+QVariant MpvClient::property(const QString &name)
 {
+    if (m_status == Status::Starting && m_startup) {
+        {
+            std::unique_lock lock(m_startup->mutex);
+            m_startup->finished.wait(lock, [this] { return m_startup->done; });
+        }
+        finishStart();
+    }
     if (!m_core)
         return {};
     mpv_node node;
@@ -220,16 +348,24 @@ QVariant MpvClient::property(const QString &name) const
 
 int MpvClient::commandAsync(const QStringList &args, quint64 replyId)
 {
+    const auto resend = [this, args, replyId] {
+        if (const int rc = commandAsync(args, replyId); rc < 0 && replyId != 0)
+            emit commandReply(replyId, rc, -1);
+    };
+    if (keep(resend, replyId))
+        return 0;
     if (!m_core)
         return MPV_ERROR_UNINITIALIZED;
     Args a(args);
     return mpv_command_async(m_core->handle(), replyId, a.pointers.data());
 }
 
-int MpvClient::observe(const QString &name, Format format)
+void MpvClient::observe(const QString &name, Format format)
 {
+    if (keep([this, name, format] { observe(name, format); }))
+        return;
     if (!m_core)
-        return MPV_ERROR_UNINITIALIZED;
+        return;
     mpv_format f = MPV_FORMAT_NODE;
     switch (format) {
     case Format::Flag: f = MPV_FORMAT_FLAG; break;
@@ -237,11 +373,14 @@ int MpvClient::observe(const QString &name, Format format)
     case Format::Double: f = MPV_FORMAT_DOUBLE; break;
     case Format::String: f = MPV_FORMAT_STRING; break;
     }
-    return mpv_observe_property(m_core->handle(), 0, name.toUtf8().constData(), f);
+    if (const int rc = mpv_observe_property(m_core->handle(), 0, name.toUtf8().constData(), f); rc < 0)
+        emit observeFailed(name, rc);
 }
 
 void MpvClient::requestLogMessages(const char *minLevel)
 {
+    if (keep([this, minLevel] { requestLogMessages(minLevel); }))
+        return;
     if (m_core)
         mpv_request_log_messages(m_core->handle(), minLevel);
 }

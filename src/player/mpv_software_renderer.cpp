@@ -8,9 +8,24 @@
 MpvSoftwareRenderer::MpvSoftwareRenderer(MpvVideoController *controller, QSize size, QObject *parent)
     : QObject(parent), m_controller(controller), m_size(size)
 {
-    if (!controller || !controller->core())
+    if (!controller)
         return;
-    m_core = controller->core();
+    // The core may still be starting; the backend lets go of it on dispose, and the render context
+    // must go first.
+    connect(controller, &MpvVideoController::coreChanged, this, [this] {
+        if (m_controller && m_controller->core())
+            createContext();
+        else
+            freeContext();
+    });
+    createContext();
+}
+
+void MpvSoftwareRenderer::createContext()
+{
+    if (m_context || !m_controller || !m_controller->core())
+        return;
+    m_core = m_controller->core();
     const char *api = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(api)},
@@ -22,12 +37,8 @@ MpvSoftwareRenderer::MpvSoftwareRenderer(MpvVideoController *controller, QSize s
         return;
     }
     mpv_render_context_set_update_callback(m_context, &MpvSoftwareRenderer::onUpdate, this);
-    controller->setRenderTarget(true);
-    // The backend lets go of its core on dispose; the render context must go first.
-    connect(controller, &MpvVideoController::coreChanged, this, [this] {
-        if (m_controller && !m_controller->core())
-            freeContext();
-    });
+    m_controller->setRenderTarget(true);
+    emit validChanged();
 }
 
 MpvSoftwareRenderer::~MpvSoftwareRenderer()

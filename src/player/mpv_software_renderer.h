@@ -13,7 +13,8 @@ struct mpv_render_context;
 
 // libmpv's software render API for a backend's player, for places without OpenGL (headless checks of
 // the picture, benchmarks). Renders on the interface thread whenever libmpv has a new frame; attach it
-// before opening, since libmpv only decodes video when a render context exists.
+// before opening, since libmpv only decodes video when a render context exists. Until the backend's
+// core has started there is no context (validChanged follows).
 class MpvSoftwareRenderer : public QObject
 {
     Q_OBJECT
@@ -29,10 +30,12 @@ public:
 
 signals:
     void frameRendered();
+    void validChanged();
 
 private:
     Q_INVOKABLE void renderNow();
     static void onUpdate(void *ctx);
+    void createContext();
     void freeContext();
 
     std::shared_ptr<MpvCore> m_core;

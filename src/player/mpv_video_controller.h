@@ -12,7 +12,8 @@ class MpvCore;
 struct PlayerContext;
 
 // The video output of one backend: what a video surface renders (through libmpv's render API on the
-// shared core), plus what the surface shows or acts on besides the picture.
+// shared core), plus what the surface shows or acts on besides the picture. The core arrives once the
+// backend's player has started (coreChanged); surfaces show black until then.
 class MpvVideoController : public QObject
 {
     Q_OBJECT
@@ -23,9 +24,9 @@ class MpvVideoController : public QObject
     Q_PROPERTY(bool attached READ attached NOTIFY coreChanged)
 
 public:
-    MpvVideoController(PlayerContext &context, std::shared_ptr<MpvCore> core, std::function<void()> pause,
-                       std::function<void()> reselectVideo, QObject *parent = nullptr)
-        : QObject(parent), m_context(context), m_core(std::move(core)), m_pause(std::move(pause)),
+    MpvVideoController(PlayerContext &context, std::function<void()> pause, std::function<void()> reselectVideo,
+                       QObject *parent = nullptr)
+        : QObject(parent), m_context(context), m_pause(std::move(pause)),
           m_reselectVideo(std::move(reselectVideo))
     {
     }
@@ -81,8 +82,16 @@ public:
             emit subtitleTextChanged(text);
         }
     }
+    void attachCore(std::shared_ptr<MpvCore> core)
+    {
+        if (m_detached || !core || core == m_core)
+            return;
+        m_core = std::move(core);
+        emit coreChanged();
+    }
     void detach()
     {
+        m_detached = true;
         m_pause = nullptr;
         m_reselectVideo = nullptr;
         setPlaying(false);
@@ -115,6 +124,7 @@ private:
     std::shared_ptr<MpvCore> m_core;
     std::function<void()> m_pause;
     std::function<void()> m_reselectVideo;
+    bool m_detached = false;
     bool m_playing = false;
     QString m_subtitleText;
     int m_surfaceClaims = 0;

@@ -70,7 +70,7 @@ private slots:
         ConsoleTap tap([&](const QString &l) { lines << l; });
         auto *b = makeBackend();
         b->open(liveUrl(*provider), 3, false);
-        QCOMPARE(log.states().value(0), QStringLiteral("state:BUFFERING"));
+        QTRY_COMPARE(log.states().value(0), QStringLiteral("state:BUFFERING"));
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
         QVERIFY(log.contains(QStringLiteral("playing:true")));
         QVERIFY(!log.any(QStringLiteral("error")));
@@ -258,7 +258,8 @@ private slots:
     {
         auto *b = makeBackend();
         MpvSoftwareRenderer renderer(b->videoController(), QSize(160, 120));
-        QVERIFY(renderer.isValid());
+        // Its render context is made once the backend's core has started.
+        QTRY_VERIFY(renderer.isValid());
         b->open(PlayerFixture::media(QStringLiteral("orientation.ts")), 0, true);
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() >= 3, 10000);
@@ -303,6 +304,43 @@ private slots:
         b->open(movieUrl(*provider), 0, true);
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
         std::setlocale(LC_NUMERIC, "C");
+    }
+
+    // The core starts on a worker thread, so the calls come before it exists: none is lost, and the
+    // open waits for it.
+    void callsBeforeTheCoreStartsAreKept()
+    {
+        auto *b = makeBackend();
+        b->setSpeed(2.0);
+        b->open(movieUrl(*provider), 0, true);
+        QVERIFY(log.events.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("state:READY")), 15000);
+        QCOMPARE(b->playerSpeed(), 2.0);
+        QVERIFY(!log.any(QStringLiteral("offline")));
+    }
+
+    // A player that goes before its core has started lets the core go as soon as it exists: nothing is
+    // opened or reported, and the exit's wait ends.
+    void closedBeforeTheCoreStarts_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("disposed") << false;
+        QTest::newRow("deleted") << true;
+    }
+
+    void closedBeforeTheCoreStarts()
+    {
+        QFETCH(bool, deleted);
+        auto *b = makeBackend();
+        b->open(liveUrl(*provider), 3, false);
+        if (deleted)
+            backend.reset();
+        else
+            b->dispose();
+        QVERIFY(MpvCore::finishTeardowns(20000));
+        QCoreApplication::processEvents();
+        QVERIFY(log.events.isEmpty());
+        QVERIFY(provider->lastTarget(QStringLiteral("/live/")).isEmpty());
     }
 
     // Opening and disposing many players leaves no thread behind once their cores have ended.

@@ -30,7 +30,7 @@ private slots:
         DesktopPlayerBackend second(f.context, record);
         second.open(QStringLiteral("http://127.0.0.1:9/live/a/b/1.ts"), 3, false);
 
-        QCOMPARE(events.size(), 2);
+        QTRY_COMPARE(events.size(), 2);
         for (const QVariantMap &e : std::as_const(events)) {
             QCOMPARE(e.value(QStringLiteral("type")).toString(), QStringLiteral("offline"));
             QCOMPARE(e.value(QStringLiteral("message")).toString(),

@@ -24,6 +24,9 @@ private slots:
         MpvLibrary::prepare();
         QVERIFY(!mapped());
         MpvClient client;
+        QVERIFY(!mapped());
+        client.start({{QStringLiteral("ao"), QStringLiteral("null")}});
+        QTRY_COMPARE(client.status(), MpvClient::Status::Ready);
         QVERIFY(mapped());
         QVERIFY(client.isValid());
     }

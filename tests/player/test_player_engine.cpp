@@ -152,8 +152,8 @@ private slots:
         NativeLivePlayerEngine engine(f->context);
         QSignalSpy states(&engine, &NativeLivePlayerEngine::stateStream);
         engine.open(liveUrl(*provider), 3);
-        // The opening snapshot, then the backend's own BUFFERING.
-        QCOMPARE(states.count(), 2);
+        // The opening snapshot, then the backend's own BUFFERING once its player has started.
+        QTRY_VERIFY(states.count() >= 2);
         QCOMPARE(states.at(0).first().value<LivePlayerState>(), LivePlayerState::opening());
         QCOMPARE(states.at(1).first().value<LivePlayerState>(), LivePlayerState::opening());
         QTRY_VERIFY_WITH_TIMEOUT(engine.state().ready && engine.state().playing, 15000);
