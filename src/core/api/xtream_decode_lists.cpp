@@ -1,6 +1,10 @@
 #include "api/xtream_decode_json.h"
 #include "api/xtream_decode_scan.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 namespace XtreamDecode {
@@ -203,45 +207,69 @@ void sortList<SeriesStream>(QList<SeriesStream> &list)
     sortDescending(list, [](const SeriesStream &s) { return s.last_modified; });
 }
 
+// Records from windows of whole elements, one window after the other. A window is the elements' text
+// between '[' and ']' with room for the parser's padding; decode() throws simdjson_error when it is not
+// valid JSON.
+template<typename Record>
+class WindowDecoder
+{
+public:
+    QList<Record> &records() { return m_out; }
+
+    // The window's text starts with its elements, after a '[' already in place.
+    void decode(std::string &window)
+    {
+        window.push_back(']');
+        const size_t length = window.size();
+        window.resize(length + simdjson::SIMDJSON_PADDING, ' ');
+        od::document doc = must(threadParser().iterate(simdjson::padded_string_view(window.data(), length, window.size())));
+        for (auto item : must(doc.get_array())) {
+            od::value value = must(std::move(item));
+            if (m_wrongShape || must(value.type()) != od::json_type::object) {
+                m_wrongShape = true;
+                walk(value, 1);
+                continue;
+            }
+            m_out.append(record<Record>(must(value.get_object()), m_interner));
+        }
+        requireEnd(doc);
+    }
+
+    QList<Record> finish()
+    {
+        if (m_wrongShape)
+            return QList<Record>();
+        sortList(m_out);
+        return std::move(m_out);
+    }
+
+private:
+    QList<Record> m_out;
+    Interner m_interner;
+    bool m_wrongShape = false;
+};
+
 // copy(from, to, out) appends the body's bytes [from, to) to out; done(to) says nothing before to is
 // needed any more.
 template<typename Record, typename Copy, typename Done>
 std::optional<QList<Record>> windowedList(const Windows &windows, Copy copy, Done done)
 {
-    QList<Record> out;
+    WindowDecoder<Record> decoder;
     // Exactly the room the records need: no growth copies while decoding, no slack kept after.
-    out.reserve(windows.elements);
-    Interner interner;
-    bool wrongShape = false;
+    decoder.records().reserve(windows.elements);
     std::string window;
     try {
         for (const auto &[from, to] : windows.spans) {
             window.assign(1, '[');
             copy(from, to, window);
             done(to);
-            window.push_back(']');
-            const size_t length = window.size();
-            window.resize(length + simdjson::SIMDJSON_PADDING, ' ');
-            od::document doc = must(threadParser().iterate(simdjson::padded_string_view(window.data(), length, window.size())));
-            for (auto item : must(doc.get_array())) {
-                od::value value = must(std::move(item));
-                if (wrongShape || must(value.type()) != od::json_type::object) {
-                    wrongShape = true;
-                    walk(value, 1);
-                    continue;
-                }
-                out.append(record<Record>(must(value.get_object()), interner));
-            }
-            requireEnd(doc);
+            decoder.decode(window);
         }
     } catch (const simdjson::simdjson_error &error) {
         consoleLine(QStringLiteral("[API] list body is not valid JSON: ") + QString::fromUtf8(error.what()));
         return std::nullopt;
     }
-    if (wrongShape)
-        return QList<Record>();
-    sortList(out);
-    return out;
+    return decoder.finish();
 }
 
 template<typename Record>
@@ -312,6 +340,198 @@ bool BodyPieces::isBlank() const
             if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
                 return false;
     return true;
+}
+
+QList<QByteArray> BodyPieces::takeFull()
+{
+    QList<QByteArray> full;
+    if (m_pieces.size() < 2)
+        return full;
+    QByteArray last = m_pieces.takeLast();
+    full = std::exchange(m_pieces, {});
+    m_pieces.append(std::move(last));
+    for (const QByteArray &piece : full)
+        m_size -= piece.size();
+    return full;
+}
+
+// A body this long that starts as an array is decoded while it arrives; a shorter one whole.
+constexpr qint64 kStreamedListBytes = qint64(kKeptParserBytes);
+constexpr qsizetype kHeadBytes = 256;
+
+struct BodyStream::State
+{
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    BodyPieces pieces; // received, not yet taken by the decoding side
+    qint64 size = 0;
+    std::atomic<qint64> expected = -1;
+    QByteArray head;
+    bool blank = true;
+    bool ended = false;
+    bool decided = false; // whether the body is a list to decode while it arrives is settled
+    bool stopped = false;
+};
+
+BodyStream::BodyStream() : d(std::make_unique<State>()) {}
+BodyStream::~BodyStream() = default;
+
+void BodyStream::append(const QByteArray &data)
+{
+    std::lock_guard lock(d->mutex);
+    d->size += data.size();
+    if (d->head.size() < kHeadBytes)
+        d->head += data.left(kHeadBytes - d->head.size());
+    if (d->blank)
+        d->blank = std::all_of(data.begin(), data.end(), [](char c) {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+        });
+    if (d->stopped)
+        return;
+    d->pieces.append(data);
+    d->changed.notify_one();
+}
+
+void BodyStream::end()
+{
+    std::lock_guard lock(d->mutex);
+    d->ended = true;
+    d->changed.notify_one();
+}
+
+void BodyStream::expect(qint64 total)
+{
+    d->expected = total;
+}
+
+qint64 BodyStream::expected() const
+{
+    return d->expected;
+}
+
+bool BodyStream::beginsList()
+{
+    std::lock_guard lock(d->mutex);
+    if (d->decided || d->size <= kStreamedListBytes)
+        return false;
+    d->decided = true;
+    const std::string_view head = trimmed(std::string_view(d->head.constData(), size_t(d->head.size())));
+    return !head.empty() && head.front() == '[';
+}
+
+qint64 BodyStream::size() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->size;
+}
+
+QByteArray BodyStream::head() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->head;
+}
+
+bool BodyStream::isBlank() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->blank;
+}
+
+BodyPieces BodyStream::takeBody()
+{
+    std::lock_guard lock(d->mutex);
+    return std::exchange(d->pieces, BodyPieces());
+}
+
+QList<QByteArray> BodyStream::next()
+{
+    std::unique_lock lock(d->mutex);
+    while (true) {
+        if (d->ended)
+            return d->pieces.take();
+        QList<QByteArray> full = d->pieces.takeFull();
+        if (!full.isEmpty())
+            return full;
+        d->changed.wait(lock);
+    }
+}
+
+void BodyStream::stop()
+{
+    std::lock_guard lock(d->mutex);
+    d->stopped = true;
+    d->pieces = BodyPieces();
+}
+
+template<typename Record>
+std::optional<QList<Record>> list(BodyStream &stream)
+{
+    ArraySlicer slicer;
+    WindowDecoder<Record> decoder;
+    QList<Record> &records = decoder.records();
+    // The pieces a window not yet decoded may still need, from the offset of the first one on.
+    std::deque<QByteArray> held;
+    qint64 heldFrom = 0, fed = 0, decodedBytes = 0;
+    bool reserved = false;
+    std::string window;
+    const auto decodeWindow = [&](qint64 from, qint64 to) {
+        window.assign(1, '[');
+        qint64 at = heldFrom;
+        for (const QByteArray &piece : held) {
+            const qint64 end = at + piece.size();
+            if (end > from && at < to) {
+                const qint64 begin = std::max(from, at);
+                window.append(piece.constData() + (begin - at), size_t(std::min(to, end) - begin));
+            }
+            at = end;
+        }
+        // Pieces wholly before the window's end are let go.
+        while (!held.empty() && heldFrom + held.front().size() <= to) {
+            heldFrom += held.front().size();
+            held.pop_front();
+        }
+        decoder.decode(window);
+        decodedBytes = to;
+        // The room the whole list needs, judged from the first window and the announced length: the
+        // records then grow in place instead of being copied at every doubling.
+        if (!reserved && stream.expected() > decodedBytes && decodedBytes > 0) {
+            reserved = true;
+            records.reserve(qsizetype(double(records.size()) * double(stream.expected()) / double(decodedBytes) * 1.02) + 16);
+        }
+    };
+    try {
+        while (true) {
+            QList<QByteArray> pieces = stream.next();
+            if (pieces.isEmpty())
+                break;
+            for (QByteArray &piece : pieces) {
+                // Names in broken UTF-8 must not lose the whole list: such bytes become U+FFFD. Pieces
+                // end where a character starts, so each piece is checked on its own.
+                if (!simdjson::validate_utf8(piece.constData(), size_t(piece.size())))
+                    piece = QString::fromUtf8(piece).toUtf8();
+                slicer.feed(piece.constData(), piece.size(), fed);
+                fed += piece.size();
+                held.push_back(std::move(piece));
+                if (slicer.failed())
+                    throw simdjson::simdjson_error(simdjson::TAPE_ERROR);
+                for (const auto &[from, to] : slicer.takeClosedWindows())
+                    decodeWindow(from, to);
+            }
+        }
+        const std::optional<Windows> rest = slicer.finish();
+        if (!rest)
+            throw simdjson::simdjson_error(simdjson::TAPE_ERROR);
+        for (const auto &[from, to] : rest->spans)
+            decodeWindow(from, to);
+    } catch (const simdjson::simdjson_error &error) {
+        stream.stop();
+        consoleLine(QStringLiteral("[API] list body is not valid JSON: ") + QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+    QList<Record> out = decoder.finish();
+    if (out.capacity() - out.size() > out.size() / 32)
+        out.squeeze();
+    return out;
 }
 
 template<typename Record>
@@ -394,5 +614,11 @@ template std::optional<QList<SeriesCategory>> list<SeriesCategory>(BodyPieces);
 template std::optional<QList<LiveChannel>> list<LiveChannel>(BodyPieces);
 template std::optional<QList<VodStream>> list<VodStream>(BodyPieces);
 template std::optional<QList<SeriesStream>> list<SeriesStream>(BodyPieces);
+template std::optional<QList<LiveCategory>> list<LiveCategory>(BodyStream &);
+template std::optional<QList<VodCategory>> list<VodCategory>(BodyStream &);
+template std::optional<QList<SeriesCategory>> list<SeriesCategory>(BodyStream &);
+template std::optional<QList<LiveChannel>> list<LiveChannel>(BodyStream &);
+template std::optional<QList<VodStream>> list<VodStream>(BodyStream &);
+template std::optional<QList<SeriesStream>> list<SeriesStream>(BodyStream &);
 
 } // namespace XtreamDecode

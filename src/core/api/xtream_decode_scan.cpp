@@ -146,6 +146,9 @@ public:
         return std::move(m_windows);
     }
 
+    std::vector<std::pair<qint64, qint64>> takeSpans() { return std::exchange(m_windows.spans, {}); }
+    bool failed() const { return m_failed; }
+
 private:
     // A list is mostly short strings and the punctuation between them, and walking it byte by byte
     // cost more than the parser itself. Each block of 64 bytes becomes bit masks instead: which bytes
@@ -335,6 +338,16 @@ void ArraySlicer::feed(const char *data, qsizetype size, qint64 at)
 std::optional<Windows> ArraySlicer::finish()
 {
     return m_slicer->finish();
+}
+
+std::vector<std::pair<qint64, qint64>> ArraySlicer::takeClosedWindows()
+{
+    return m_slicer->takeSpans();
+}
+
+bool ArraySlicer::failed() const
+{
+    return m_slicer->failed();
 }
 
 } // namespace detail

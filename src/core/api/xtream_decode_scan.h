@@ -34,6 +34,11 @@ public:
     // Consecutive elements grouped into windows of at most kWindowBytes (an element larger than that
     // is a window of its own); nullopt when the body is not one whole array.
     std::optional<Windows> finish();
+    // The windows that can no longer grow, taken out as the body arrives (finish() then gives the
+    // rest); a window is closed once an element after it is complete.
+    std::vector<std::pair<qint64, qint64>> takeClosedWindows();
+    // The body is already known not to be one whole array.
+    bool failed() const;
 
 private:
     class Slicer;
