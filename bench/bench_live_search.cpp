@@ -1,7 +1,7 @@
 // The live channel search per keystroke over a provider of 50,000 channels in 400 categories, through
 // the live TV screen model (fold of the query, pool of free categories, all-words match, list reset),
 // next to one plain pass over the same names (a case-sensitive contains of the same word) in the same
-// run. Budget: one 60 Hz frame (16.7 ms) per keystroke on this machine.
+// run. Budget: 2 ms per keystroke (the median) on this machine.
 #include "support/fake_provider.h"
 #include "support/fake_window_port.h"
 #include "support/temp_store.h"
@@ -154,7 +154,6 @@ int main(int argc, char **argv)
     const double p = median(plain);
     std::printf("search per keystroke (median of %zu): %.2f ms; plain pass over the names: %.2f ms; ratio %.1fx\n",
                 keystrokes.size(), k, p, k / p);
-    std::printf("budget one 60 Hz frame (16.7 ms): %s (%.0f %% of the frame)\n", k <= 16.7 ? "within" : "OVER",
-                k / 16.7 * 100);
+    std::printf("search per keystroke / 2 ms = %.2fx (budget 1.0x)\n", k / 2.0);
     return 0;
 }

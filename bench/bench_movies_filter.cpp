@@ -1,8 +1,9 @@
 // The movies browser over a catalogue of 250,000 movies in 300 categories (the hidden size of big
-// panels): the median filter pass per typed character (category + search + sort, with the grid's
-// reset) next to one plain copy of the list in the same run; then the grid on "Todos" scrolled row by
-// row for 2,000 rows with posters from a provider on loopback, and the resident memory after it.
-// Budget: one 60 Hz frame (16.7 ms) for the search keystroke on "Todos". Printed, never asserted.
+// panels), with its grid in a window: each interaction on "Todos" (a typed character, a backspace,
+// clearing the box, a category change, a sort change) timed with the grid's reset and the delegates it
+// builds, as the maximum and the median share of a 60 Hz frame; then the grid on "Todos" scrolled row
+// by row for 2,000 rows with posters from a provider on loopback, and the resident memory after it.
+// Budget: every interaction within one 60 Hz frame (16.7 ms), the maximum. Printed, never asserted.
 #include "support/fake_provider.h"
 #include "support/temp_store.h"
 
@@ -94,69 +95,12 @@ int main(int argc, char **argv)
     ParentalService parental{settings, helper, QStringLiteral("8517")};
     PinDialogHost pin{parental};
 
-    QList<VodCategory> categories;
+    QList<VodCategory> categoriesList;
     for (int i = 0; i < kCategories; ++i)
-        categories << VodCategory{QString::number(i + 1), QStringLiteral("Categoria %1").arg(i + 1)};
+        categoriesList << VodCategory{QString::number(i + 1), QStringLiteral("Categoria %1").arg(i + 1)};
     const QList<VodStream> catalogue = bigCatalogue(provider.baseUrl());
 
-    MoviesBrowser browser({xtream, parental, pin, clock});
-    browser.setCatalogue(categories, catalogue, parental.loadConfig());
-
-    // The reference: one plain copy of the list.
-    std::vector<double> copies;
-    for (int r = 0; r < kRounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        std::vector<VodStream> copy(catalogue.begin(), catalogue.end());
-        copies.push_back(t.nsecsElapsed() / 1e6);
-        if (copy.size() != size_t(kMovies))
-            return 1;
-    }
-    const double copyMs = medianMs(copies);
-
-    auto typing = [&](const QString &word, const char *label) {
-        std::vector<double> keys;
-        for (int r = 0; r < kRounds; ++r) {
-            browser._searchMovies(QString());
-            for (int i = 1; i <= word.size(); ++i) {
-                QElapsedTimer t;
-                t.start();
-                browser._searchMovies(word.left(i));
-                keys.push_back(t.nsecsElapsed() / 1e6);
-            }
-        }
-        const double ms = medianMs(keys);
-        std::printf("%-34s median %8.2f ms per typed character = %5.2fx one list copy, %5.2fx a 60 Hz frame (%d shown)\n",
-                    label, ms, ms / copyMs, ms / (1000.0 / 60.0), browser.shownCount());
-    };
-    std::printf("one plain copy of %d movies: median %.2f ms\n", kMovies, copyMs);
-    browser.setSortKey(QStringLiteral("recent"));
-    typing(QStringLiteral("noite"), "\"Todos\", recent");
-    browser.setSortKey(QStringLiteral("name"));
-    typing(QStringLiteral("noite"), "\"Todos\", name");
-    QCoro::waitFor(browser._selectCategory(categories.at(7)));
-    typing(QStringLiteral("amor"), "one category, name");
-    {
-        std::vector<double> sorts;
-        for (int r = 0; r < kRounds; ++r) {
-            QElapsedTimer t;
-            t.start();
-            browser.setSortKey(r % 2 ? QStringLiteral("oldest") : QStringLiteral("name"));
-            sorts.push_back(t.nsecsElapsed() / 1e6);
-        }
-        QCoro::waitFor(browser._selectCategory(std::nullopt));
-        std::vector<double> full;
-        for (int r = 0; r < kRounds; ++r) {
-            QElapsedTimer t;
-            t.start();
-            browser.setSortKey(r % 2 ? QStringLiteral("oldest") : QStringLiteral("name"));
-            full.push_back(t.nsecsElapsed() / 1e6);
-        }
-        const double ms = medianMs(full);
-        std::printf("%-34s median %8.2f ms per change = %5.2fx one list copy\n", "sort change on \"Todos\"", ms, ms / copyMs);
-    }
-
-    // The grid on "Todos", scrolled a row at a time with the keys.
+    // The screen in a window, as the user has it.
     QTemporaryDir cache;
     CachedImageLoaderFactory images(cache.path());
     QQmlEngine engine;
@@ -164,7 +108,7 @@ int main(int argc, char **argv)
     engine.setNetworkAccessManagerFactory(&images);
     const qint64 beforeKb = residentKb();
     MoviesScreen screen({xtream, parental, pin, clock}, {});
-    screen.browser()->setCatalogue(categories, catalogue, parental.loadConfig());
+    screen.browser()->setCatalogue(categoriesList, catalogue, parental.loadConfig());
     QQmlComponent component(&engine);
     component.setData(R"QML(
 import QtQuick
@@ -199,6 +143,59 @@ Window {
         std::printf("grid not found\n");
         return 1;
     }
+    MoviesBrowser &browser = *screen.browser();
+    // An interaction as the user sees it: the browser's pass, the grid's reset and the delegates of
+    // the first rows built again.
+    const auto timed = [&](const std::function<void()> &interaction) {
+        QElapsedTimer t;
+        t.start();
+        interaction();
+        QMetaObject::invokeMethod(grid, "forceLayout");
+        const double ms = t.nsecsElapsed() / 1e6;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return ms;
+    };
+    const auto report = [](const char *label, const std::vector<double> &ms) {
+        const double frame = 1000.0 / 60.0;
+        const double max = *std::max_element(ms.begin(), ms.end());
+        std::printf("%-40s max %6.2f ms, median %6.2f ms (%.2fx): max / 60 Hz frame = %.2fx (budget 1.0x)\n", label, max,
+                    medianMs(ms), medianMs(ms) / frame, max / frame);
+    };
+    const QString word = QStringLiteral("noite");
+    const auto interactions = [&](const char *where) {
+        std::vector<double> typed, erased, cleared, categories, sorts;
+        for (int r = 0; r < kRounds; ++r) {
+            for (int i = 1; i <= word.size(); ++i)
+                typed.push_back(timed([&] { browser._searchMovies(word.left(i)); }));
+            for (int i = word.size() - 1; i >= 1; --i)
+                erased.push_back(timed([&] { browser._searchMovies(word.left(i)); }));
+            browser._searchMovies(word);
+            cleared.push_back(timed([&] { browser._searchMovies(QString()); }));
+        }
+        const QString back = browser.sortKey();
+        for (int r = 0; r < kRounds; ++r)
+            for (const QString &key : {QStringLiteral("name"), QStringLiteral("oldest"), QStringLiteral("recent")})
+                sorts.push_back(timed([&] { browser.setSortKey(key); }));
+        browser.setSortKey(back);
+        for (int r = 0; r < kRounds; ++r) {
+            categories.push_back(timed([&] { QCoro::waitFor(browser._selectCategory(categoriesList.at(r * 37 % kCategories))); }));
+            categories.push_back(timed([&] { QCoro::waitFor(browser._selectCategory(std::nullopt)); }));
+        }
+        std::printf("%s\n", where);
+        report("  typed character on \"Todos\"", typed);
+        report("  backspace on \"Todos\"", erased);
+        report("  clearing the box on \"Todos\"", cleared);
+        report("  category change (to and from \"Todos\")", categories);
+        report("  sort change on \"Todos\"", sorts);
+    };
+    browser.setSortKey(QStringLiteral("recent"));
+    interactions("250,000 movies, sort \"recent\"");
+    browser.setSortKey(QStringLiteral("name"));
+    interactions("250,000 movies, sort \"name\"");
+    browser.setSortKey(QStringLiteral("recent"));
+
+    // The grid on "Todos", scrolled a row at a time with the keys.
     grid->forceActiveFocus();
     QElapsedTimer scrolled;
     scrolled.start();

@@ -129,6 +129,25 @@ private slots:
             QCOMPARE(m.emptyText(), QStringLiteral("Sem canais para \"") + text.trimmed() + QStringLiteral("\""));
     }
 
+    // Each keystroke searches only the last results when the query goes on from the last one; every
+    // step must find what a search from scratch finds, going back included.
+    void typingMatchesASearchFromScratch()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.open();
+        auto &m = f.browser();
+        for (const QString &text : {QStringLiteral("t"), QStringLiteral("tv"), QStringLiteral("tv "), QStringLiteral("tv s"),
+                                    QStringLiteral("tv sport"), QStringLiteral("tv"), QStringLiteral("s"), QStringLiteral("sa")}) {
+            m.searchEdited(text);
+            const QList<qint64> typed = f.shownIds();
+            m.searchEdited(QString());
+            m.searchEdited(text);
+            QCOMPARE(typed, f.shownIds());
+        }
+        QCOMPARE(f.shownIds(), (QList<qint64>{103}));
+    }
+
     void spacesOnlyAndClearingTheSearch()
     {
         Fixture f;

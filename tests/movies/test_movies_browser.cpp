@@ -122,6 +122,24 @@ private slots:
         QCOMPARE(b.shownIds().size(), 6);
     }
 
+    // A sort change reorders the rows already found; it must give what a pass from scratch gives.
+    void sortChangeMatchesAPassFromScratch()
+    {
+        Browser b;
+        QVERIFY(b.open());
+        for (const QString &query : {QStringLiteral("r"), QString()}) {
+            for (const QString &key : {QStringLiteral("name"), QStringLiteral("oldest"), QStringLiteral("other"), QStringLiteral("recent")}) {
+                b.browser->_searchMovies(query);
+                b.browser->setSortKey(key);
+                const QList<qint64> changed = b.shownIds();
+                b.browser->_searchMovies(QStringLiteral("zz"));
+                b.browser->_searchMovies(query);
+                QCOMPARE(changed, b.shownIds());
+            }
+        }
+        QCOMPARE(b.shownIds().size(), 6);
+    }
+
     void choosingACategoryClearsTheQuery()
     {
         Browser b;

@@ -352,7 +352,8 @@ struct FakeProvider::State
         if (type.empty())
             type = kJsonType;
         res.headers.erase("Content-Type"); // set again below, once
-        std::string body = override.body ? override.body->toStdString() : res.body;
+        std::string body = override.body && (override.endless || override.stallAfterBytes >= 0) ? override.body->toStdString()
+                                                                                               : res.body;
         res.body.clear();
         if (override.endless) {
             res.set_chunked_content_provider(type, [this](size_t, httplib::DataSink &sink) {
@@ -381,6 +382,17 @@ struct FakeProvider::State
                     return false;
                 return sink.write(body.data() + offset, body.size() - offset);
             });
+            return;
+        }
+        if (override.body && !override.body->isEmpty()) {
+            // Served from the override's own bytes, shared: a big list is not copied for each request,
+            // so the client's side is what a transfer measures.
+            const QByteArray shared = *override.body;
+            res.set_content_provider(size_t(shared.size()), type,
+                                     [shared](size_t offset, size_t length, httplib::DataSink &sink) {
+                                         const size_t n = std::min(length, size_t(shared.size()) - offset);
+                                         return sink.write(shared.constData() + offset, n);
+                                     });
             return;
         }
         res.set_content(body, type);

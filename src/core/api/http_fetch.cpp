@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include <qcoro/qcoronetworkreply.h>
@@ -76,10 +77,18 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
                              progress(received, total);
                      });
     if (options.sink) {
-        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, sinkRefused, sink = options.sink] {
+        // Every piece passes through one buffer of this answer: a new buffer for each piece would cost
+        // fresh pages from the system every time.
+        auto piece = std::make_shared<QByteArray>();
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, sinkRefused, piece, sink = options.sink] {
             if (*sinkRefused)
                 return;
-            if (!sink(raw->readAll())) {
+            const qint64 available = raw->bytesAvailable();
+            if (available <= 0)
+                return;
+            piece->resize(available);
+            piece->resize(std::max<qint64>(0, raw->read(piece->data(), available)));
+            if (!sink(*piece)) {
                 *sinkRefused = true;
                 raw->abort();
             }
@@ -99,7 +108,15 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
                 if (known && length > 0 && length <= maxBytes)
                     collected->reserve(length + padding);
             }
-            collected->append(raw->readAll());
+            // Straight into the room already reserved, without a buffer of its own in between.
+            const qint64 available = raw->bytesAvailable();
+            const qsizetype at = collected->size();
+            if (available > 0 && collected->capacity() - at >= available) {
+                collected->resize(at + available);
+                collected->resize(at + std::max<qint64>(0, raw->read(collected->data() + at, available)));
+            } else {
+                collected->append(raw->readAll());
+            }
         });
     }
     if (options.receiveLimit.count() > 0) {

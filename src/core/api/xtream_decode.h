@@ -8,6 +8,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
+
 #include <optional>
 #include <utility>
 
@@ -50,6 +52,8 @@ public:
         return bytes;
     }
     QList<QByteArray> take() { m_size = 0; return std::exchange(m_pieces, {}); }
+    // The pieces already full (all but the last, which may still grow).
+    QList<QByteArray> takeFull();
 
 private:
     qsizetype m_pieceBytes;
@@ -64,6 +68,44 @@ std::optional<QList<Record>> list(const QByteArray &body);
 // The same from a body in pieces, each piece released once decoded.
 template<typename Record>
 std::optional<QList<Record>> list(BodyPieces body);
+
+// A body taken in as it arrives, so that a big list can be decoded while the rest is still on its
+// way. The receiving side appends and finally ends it; once the body is clearly a big array,
+// beginsList() says so (exactly once) and list(stream) on another thread turns each window of whole
+// elements into records as soon as its bytes are in, letting them go. A body that never becomes such
+// a list is kept whole for list(takeBody()). Safe between one receiving and one decoding thread.
+class BodyStream
+{
+public:
+    BodyStream();
+    ~BodyStream();
+    BodyStream(const BodyStream &) = delete;
+    BodyStream &operator=(const BodyStream &) = delete;
+
+    // The receiving side.
+    void append(const QByteArray &data);
+    void end(); // no more bytes come (the body is whole, or abandoned)
+    void expect(qint64 total); // the announced length, when known
+    bool beginsList();
+    qint64 size() const;
+    QByteArray head() const; // the first bytes
+    bool isBlank() const;    // nothing but white space so far
+    BodyPieces takeBody();   // the body, when no list began
+
+    // The decoding side: the pieces in order as they come, blocking until there are some; an empty
+    // list once the body has ended. stop() lets the rest go by unkept.
+    QList<QByteArray> next();
+    void stop();
+    qint64 expected() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+// The records of a stream begun as a list, as list() gives them for the whole body. Blocks until the
+// stream ends.
+template<typename Record>
+std::optional<QList<Record>> list(BodyStream &stream);
 
 // Whether the body is syntactically valid JSON (used for bodies of another shape).
 bool isValidJson(const QByteArray &body);

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QPromise>
+#include <QScopeGuard>
 
 #include <qcoro/qcorofuture.h>
 
@@ -160,7 +161,8 @@ bool XtreamService::hasCachedList(const QString &action) const
 
 QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QUrlQuery extra,
                                                             std::chrono::milliseconds limit,
-                                                            std::shared_ptr<XtreamDecode::BodyPieces> pieces)
+                                                            std::shared_ptr<XtreamDecode::BodyStream> stream,
+                                                            std::function<void()> arrived)
 {
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
@@ -175,11 +177,18 @@ QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QU
     options.receiveLimit = limit;
     options.maxBodyBytes = m_limits.maxBodyBytes;
     options.bodyPadding = XtreamDecode::kBodyPadding;
-    if (pieces)
-        options.sink = [pieces](const QByteArray &data) {
-            pieces->append(data);
+    if (stream) {
+        options.sink = [stream, arrived](const QByteArray &data) {
+            stream->append(data);
+            if (arrived)
+                arrived();
             return true;
         };
+        options.progress = [stream](qint64, qint64 total) {
+            if (total > 0)
+                stream->expect(total);
+        };
+    }
     QPointer<QNetworkAccessManager> network = m_network;
     auto fetch = HttpFetch::get(network, url, options);
     HttpFetch::Result response = co_await std::move(fetch);
@@ -201,23 +210,48 @@ QCoro::Task<QList<Record>> XtreamService::fetchWithCache(QString action)
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("action"), action);
     QPointer<XtreamService> self(this);
-    // A list is kept in pieces as it arrives, and each piece goes as soon as its records exist.
-    auto pieces = std::make_shared<XtreamDecode::BodyPieces>();
-    auto answer = request(line, query, m_limits.list, pieces);
+    // A big list is decoded on a worker while it arrives, each window of records as soon as its bytes
+    // are in, and its bytes let go; anything else is kept in pieces and decoded once it is whole.
+    struct Arrival
+    {
+        XtreamDecode::BodyStream stream;
+        std::optional<QFuture<std::optional<QList<Record>>>> decoding;
+    };
+    auto arrival = std::make_shared<Arrival>();
+    // The worker waits for the end of the body, whichever way this frame ends.
+    const auto ended = qScopeGuard([arrival] { arrival->stream.end(); });
+    const auto stream = std::shared_ptr<XtreamDecode::BodyStream>(arrival, &arrival->stream);
+    std::weak_ptr<Arrival> weak = arrival;
+    auto answer = request(line, query, m_limits.list, stream, [weak, where = m_decodeThread] {
+        const auto arriving = weak.lock();
+        if (!arriving || !arriving->stream.beginsList())
+            return;
+        arriving->decoding = QtConcurrent::run([arriving, where] {
+            where->store(QThread::currentThread());
+            return XtreamDecode::list<Record>(arriving->stream);
+        });
+    });
     HttpFetch::Result response = co_await std::move(answer);
+    arrival->stream.end();
     if (!self || !response.ok)
         co_return {};
 
     std::optional<QList<Record>> decoded;
-    const QByteArray head = pieces->head(kLoggedBodyBytes);
-    if (!pieces->isBlank() && readAsJson(response, head)) {
+    const QByteArray head = arrival->stream.head().left(kLoggedBodyBytes);
+    if (arrival->decoding) {
+        auto decoding = std::move(*arrival->decoding);
+        decoded = co_await decoding;
+        if (!self || !decoded)
+            co_return {}; // not JSON after all: a failed request, not cached
+    } else if (!arrival->stream.isBlank() && readAsJson(response, head)) {
+        auto pieces = std::make_shared<XtreamDecode::BodyPieces>(arrival->stream.takeBody());
         auto decoding = decodeBody(pieces->size(), m_limits.offThreadDecodeBytes, m_decodeThread,
                                    [pieces] { return XtreamDecode::list<Record>(std::move(*pieces)); });
         decoded = co_await std::move(decoding);
         if (!self || !decoded)
             co_return {}; // not JSON after all: a failed request, not cached
     } else {
-        if (!pieces->isBlank())
+        if (!arrival->stream.isBlank())
             logNotJson(action, response, head, line);
         decoded = QList<Record>(); // plain text or nothing is a body of another shape
     }

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <deque>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -124,7 +125,8 @@ private:
     template<typename Record>
     QCoro::Task<QList<Record>> fetchWithCache(QString action);
     QCoro::Task<HttpFetch::Result> request(XtreamCredentials line, QUrlQuery extra, std::chrono::milliseconds limit,
-                                           std::shared_ptr<XtreamDecode::BodyPieces> pieces = nullptr);
+                                           std::shared_ptr<XtreamDecode::BodyStream> stream = nullptr,
+                                           std::function<void()> arrived = {});
     QCoro::Task<std::optional<XtreamDecode::Epg>> epgRequest(XtreamCredentials line, QString action, qint64 streamId,
                                                              int limit, std::chrono::milliseconds timeout,
                                                              QPointer<const QObject> wanted, bool guarded);

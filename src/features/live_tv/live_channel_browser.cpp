@@ -65,6 +65,7 @@ QCoro::Task<> LiveChannelBrowser::_loadAll()
     const QSet<QString> kidLanguages = m_s.parental.getAllowedKidLanguages();
     m_config = config;
     setFavoriteIds(favorites);
+    m_lastSearch.reset();
     m_catalogue = LiveCatalogue(std::move(categories), std::move(channels), config.kidModeEnabled, kidLanguages);
 
     m_categories.clear();
@@ -197,6 +198,8 @@ void LiveChannelBrowser::setFavoriteIds(QList<qint64> ids)
 {
     m_favIds = std::move(ids);
     m_favSet = QSet<qint64>(m_favIds.begin(), m_favIds.end());
+    // In kid mode the favourites are part of what a search looks through.
+    m_lastSearch.reset();
 }
 
 // The header and the empty-list text follow the sidebar's state; they are worked out when it changes.
@@ -417,6 +420,7 @@ void LiveChannelBrowser::_desktopSearch(const QString &text)
     setSearchFieldText(text);
     const QStringList words = ChannelSearch::words(text);
     if (words.isEmpty()) {
+        m_lastSearch.reset();
         if (m_categoryBeforeSearch) {
             const LiveCategory c = *m_categoryBeforeSearch;
             m_categoryBeforeSearch.reset();
@@ -431,11 +435,16 @@ void LiveChannelBrowser::_desktopSearch(const QString &text)
         }
         return;
     }
+    // A query that only goes on from the last one (more letters, more words) can only drop channels:
+    // the last results are searched instead of the whole pool.
+    const QString folded = words.join(QLatin1Char(' '));
+    const bool narrow = m_lastSearch && isOpen(kSearchId) && folded.startsWith(m_lastSearch->folded);
     QList<int> results;
-    for (int i : _searchPool()) {
+    for (int i : narrow ? m_lastSearch->results : _searchPool()) {
         if (ChannelSearch::matchesAll(m_catalogue.foldedName(i), words))
             results << i;
     }
+    m_lastSearch = LastSearch{folded, results};
     const QString trimmed = text.trimmed();
     if (!isOpen(kSearchId))
         m_categoryBeforeSearch = m_open;

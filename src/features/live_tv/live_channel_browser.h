@@ -167,6 +167,13 @@ private:
     std::optional<QString> m_lastOpenedId;
     QString m_searchQuery;
     std::optional<LiveCategory> m_categoryBeforeSearch;
+    // The last search, whose results a longer query narrows.
+    struct LastSearch
+    {
+        QString folded; // its words, joined by one space
+        QList<int> results;
+    };
+    std::optional<LastSearch> m_lastSearch;
     bool m_reorder = false;
     int m_reorderIndex = 0;
     std::optional<qint64> m_focusTarget;

@@ -189,6 +189,15 @@ void MoviesBrowser::setCatalogue(QList<VodCategory> categories, QList<VodStream>
         m_lowerNames.push_back(m.name.toLower());
         ++m_counts[m.category_id];
     }
+    // Every order is made once per catalogue, so that a change of sort is a pass, not a sort.
+    const auto &all = m_all;
+    m_byRecent.resize(size_t(m_all.size()));
+    std::iota(m_byRecent.begin(), m_byRecent.end(), 0);
+    m_byOldest = m_byRecent;
+    m_byName = m_byRecent;
+    std::stable_sort(m_byRecent.begin(), m_byRecent.end(), [&](int a, int b) { return all.at(a).added > all.at(b).added; });
+    std::stable_sort(m_byOldest.begin(), m_byOldest.end(), [&](int a, int b) { return all.at(a).added < all.at(b).added; });
+    std::sort(m_byName.begin(), m_byName.end(), [&](int a, int b) { return all.at(a).name < all.at(b).name; });
     m_shownValid = false;
     m_categoryRows->reset();
     m_loading = false;
@@ -216,8 +225,10 @@ void MoviesBrowser::_applyFilter()
             for (const VodCategory &c : std::as_const(m_categories))
                 kidIds.insert(c.category_id);
         result.reserve(size_t(m_all.size()));
+        const std::vector<int> *order = orderFor(m_sortKey);
         const int n = int(m_all.size());
-        for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < n; ++k) {
+            const int i = order ? (*order)[size_t(k)] : k;
             const VodStream &m = m_all.at(i);
             if (m_selected) {
                 if (m.category_id != m_selected->category_id)
@@ -229,17 +240,21 @@ void MoviesBrowser::_applyFilter()
                 continue;
             result.push_back(i);
         }
-        const auto &all = m_all;
-        if (m_sortKey == kRecent)
-            std::sort(result.begin(), result.end(), [&](int a, int b) { return all.at(a).added > all.at(b).added; });
-        else if (m_sortKey == kOldest)
-            std::sort(result.begin(), result.end(), [&](int a, int b) { return all.at(a).added < all.at(b).added; });
-        else if (m_sortKey == kName)
-            std::sort(result.begin(), result.end(), [&](int a, int b) { return all.at(a).name < all.at(b).name; });
     }
     m_shown = std::move(result);
     m_shownQuery = needle;
     m_shownValid = true;
+}
+
+const std::vector<int> *MoviesBrowser::orderFor(const QString &key) const
+{
+    if (key == kRecent)
+        return &m_byRecent;
+    if (key == kOldest)
+        return &m_byOldest;
+    if (key == kName)
+        return &m_byName;
+    return nullptr; // the catalogue's own order
 }
 
 void MoviesBrowser::_searchMovies(const QString &text)
@@ -256,8 +271,23 @@ void MoviesBrowser::_searchMovies(const QString &text)
 void MoviesBrowser::setSortKey(const QString &key)
 {
     m_sortKey = key;
-    m_shownValid = false;
-    _applyFilter();
+    const std::vector<int> *order = orderFor(key);
+    if (order && m_shownValid && m_shownQuery == m_query.toLower()) {
+        // The same rows in another order: one pass over that order picks them, without matching the
+        // query against every name again.
+        std::vector<bool> shown(size_t(m_all.size()), false);
+        for (int i : m_shown)
+            shown[size_t(i)] = true;
+        std::vector<int> result;
+        result.reserve(m_shown.size());
+        for (int i : *order)
+            if (shown[size_t(i)])
+                result.push_back(i);
+        m_shown = std::move(result);
+    } else {
+        m_shownValid = false;
+        _applyFilter();
+    }
     ++m_generation;
     m_gridRows->reset();
     emit filterChanged();

@@ -155,6 +155,7 @@ signals:
 
 private:
     void setSortSheetOpen(bool open);
+    const std::vector<int> *orderFor(const QString &key) const;
 
     Services m_s;
     bool m_alive = true;
@@ -163,6 +164,8 @@ private:
     QList<VodStream> m_all;
     // Lower-cased names, made once per catalogue so a keystroke does not lower-case it again.
     std::vector<QString> m_lowerNames;
+    // The catalogue's indexes in each sort order.
+    std::vector<int> m_byRecent, m_byOldest, m_byName;
     QList<VodCategory> m_categories;
     QHash<QString, int> m_counts;
     std::optional<ParentalConfig> m_config;

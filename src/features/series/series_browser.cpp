@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 SeriesBrowser::SeriesBrowser(SeriesServices services, QObject *parent)
     : QObject(parent),
@@ -45,6 +46,7 @@ QCoro::Task<> SeriesBrowser::_loadAll()
         if (!m_config->kidModeEnabled || m_config->isKidAllowed(c.category_id, c.category_name))
             m_categories << c;
     m_all = series;
+    indexCatalogue();
     m_shown = series;
     m_new = fresh;
     m_loading = false;
@@ -64,7 +66,9 @@ void SeriesBrowser::_applyFilter()
     const QString needle = m_query.toLower();
 
     QList<SeriesStream> out;
-    for (const SeriesStream &s : std::as_const(m_all)) {
+    // The catalogue in the chosen order already: the pass keeps the rows it meets, and sorts nothing.
+    for (const int i : m_sort == QLatin1String("name") ? m_byName : m_byRecent) {
+        const SeriesStream &s = m_all.at(i);
         if (!m_selected) {
             if (kid && !allowed.contains(s.category_id))
                 continue;
@@ -74,20 +78,33 @@ void SeriesBrowser::_applyFilter()
         } else if (s.category_id != m_selected->category_id) {
             continue;
         }
-        if (!needle.isEmpty() && !s.name.toLower().contains(needle))
+        if (!needle.isEmpty() && !m_lowerNames[size_t(i)].contains(needle))
             continue;
         out << s;
     }
-    if (m_sort == QLatin1String("name"))
-        std::stable_sort(out.begin(), out.end(), [](const SeriesStream &a, const SeriesStream &b) { return a.name < b.name; });
-    else
-        std::stable_sort(out.begin(), out.end(),
-                  [](const SeriesStream &a, const SeriesStream &b) { return a.last_modified > b.last_modified; });
     m_shown = out;
     m_gridModel->reset(m_shown);
     rebuildCategories();
     publishMarks();
     emit filterChanged();
+}
+
+void SeriesBrowser::indexCatalogue()
+{
+    m_lowerNames.clear();
+    m_lowerNames.reserve(size_t(m_all.size()));
+    m_perCategory.clear();
+    for (const SeriesStream &s : std::as_const(m_all)) {
+        m_lowerNames.push_back(s.name.toLower());
+        m_perCategory[s.category_id] += 1;
+    }
+    const auto &all = m_all;
+    m_byRecent.resize(size_t(m_all.size()));
+    std::iota(m_byRecent.begin(), m_byRecent.end(), 0);
+    m_byName = m_byRecent;
+    std::stable_sort(m_byRecent.begin(), m_byRecent.end(),
+                     [&](int a, int b) { return all.at(a).last_modified > all.at(b).last_modified; });
+    std::stable_sort(m_byName.begin(), m_byName.end(), [&](int a, int b) { return all.at(a).name < all.at(b).name; });
 }
 
 void SeriesBrowser::rebuildCategories()
@@ -97,9 +114,7 @@ void SeriesBrowser::rebuildCategories()
     const QSet<qint64> followed(m_following.begin(), m_following.end());
     int followedFound = 0;
     int withNew = 0;
-    QHash<QString, int> perCategory;
     for (const SeriesStream &s : std::as_const(m_all)) {
-        perCategory[s.category_id] += 1;
         if (followed.contains(s.series_id)) {
             ++followedFound;
             if (m_new.value(s.series_id, false))
@@ -109,7 +124,7 @@ void SeriesBrowser::rebuildCategories()
     entries << SeriesCategoryModel::Entry{QString::fromLatin1(kFollowingId), QStringLiteral("⏰ A Seguir"), followedFound,
                                           withNew};
     for (const SeriesCategory &c : std::as_const(m_categories))
-        entries << SeriesCategoryModel::Entry{c.category_id, c.category_name, perCategory.value(c.category_id), 0};
+        entries << SeriesCategoryModel::Entry{c.category_id, c.category_name, m_perCategory.value(c.category_id), 0};
     m_categoryModel->reset(entries, m_selected ? m_selected->category_id : QString());
 }
 

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <vector>
 
 // The series catalogue narrowed by category, text and sort order, with the followed series, their
 // bookmarks and the "NOVO" badges of followed series with episodes newer than the last visit.
@@ -91,6 +92,7 @@ signals:
     void seriesChosen(const SeriesStream &series);
 
 private:
+    void indexCatalogue();
     void rebuildCategories();
     void publishMarks();
 
@@ -98,6 +100,11 @@ private:
     bool m_alive = true;
     bool m_loading = true;
     QList<SeriesStream> m_all;
+    // Made once per catalogue: lower-cased names, the rows of each category, and the catalogue's
+    // indexes in each sort order, so that a keystroke or a sort change is one pass.
+    std::vector<QString> m_lowerNames;
+    QHash<QString, int> m_perCategory;
+    std::vector<int> m_byRecent, m_byName;
     QList<SeriesStream> m_shown;
     QList<SeriesCategory> m_categories;
     std::optional<SeriesCategory> m_selected;

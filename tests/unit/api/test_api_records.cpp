@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <thread>
+
 namespace {
 QDateTime local(int y, int mo, int d, int h, int mi, int s = 0)
 {
@@ -135,6 +137,26 @@ XtreamDecode::BodyPieces inPieces(const QByteArray &body, qsizetype pieceBytes, 
         pieces.append(body.mid(at, readBytes));
     return pieces;
 }
+
+// The body as it arrives while a worker decodes it, as the API client does: the worker starts once
+// the body shows itself a big list; any other body is decoded whole at its end.
+template<typename Record>
+std::optional<QList<Record>> streamed(const QByteArray &body, qsizetype readBytes)
+{
+    XtreamDecode::BodyStream stream;
+    std::optional<QList<Record>> decoded;
+    std::thread worker;
+    for (qsizetype at = 0; at < body.size(); at += readBytes) {
+        stream.append(body.mid(at, readBytes));
+        if (stream.beginsList())
+            worker = std::thread([&] { decoded = XtreamDecode::list<Record>(stream); });
+    }
+    stream.end();
+    if (!worker.joinable())
+        return XtreamDecode::list<Record>(stream.takeBody());
+    worker.join();
+    return decoded;
+}
 } // namespace
 
 // Past the size where a list is decoded a window at a time (and from pieces), every shape gets the
@@ -148,6 +170,16 @@ void TestApiRecords::bigBodiesHaveTheSameShapes()
         QVERIFY(XtreamDecode::useScanWay(way));
         const auto whole = XtreamDecode::list<LiveCategory>(big);
         const auto pieces = XtreamDecode::list<LiveCategory>(inPieces(big, 4096, 1000));
+        // White space after the body instead: an array begins at once and is decoded as it arrives,
+        // with the answer the same bytes get whole.
+        const QByteArray trailing = body + QByteArray(1100 * 1024, ' ');
+        const auto arriving = streamed<LiveCategory>(trailing, 70000);
+        const auto trailingWhole = XtreamDecode::list<LiveCategory>(trailing);
+        QCOMPARE(bool(arriving), bool(trailingWhole));
+        if (arriving)
+            QCOMPARE(arriving->size(), trailingWhole->size());
+        if (body.startsWith('['))
+            QCOMPARE(arriving.has_value(), count >= 0);
         for (const auto &list : {whole, pieces}) {
             if (count < 0) {
                 QVERIFY2(!list, qPrintable(way));
@@ -176,20 +208,23 @@ void TestApiRecords::bigListInPiecesMatchesTheWholeBody()
     QCOMPARE(whole->size(), 12000);
     QCOMPARE(whole->at(11999).name, QStringLiteral("Canal \"Notícias\" ç ã 📺 [11999]},{") + QString(199, QLatin1Char('z')));
     // Pieces of 4 KiB cut inside strings and characters, handed over 777 bytes at a time.
-    const auto pieces = XtreamDecode::list<LiveChannel>(inPieces(body, 4096, 777));
-    QVERIFY(pieces);
-    QCOMPARE(pieces->size(), whole->size());
-    for (qsizetype i = 0; i < whole->size(); ++i) {
-        QCOMPARE(pieces->at(i).stream_id, whole->at(i).stream_id);
-        QCOMPARE(pieces->at(i).name, whole->at(i).name);
-        QCOMPARE(pieces->at(i).category_id, whole->at(i).category_id);
-        QCOMPARE(pieces->at(i).tv_archive, whole->at(i).tv_archive);
+    // ... and the same handed over while a worker decodes what has arrived.
+    for (const auto &pieces : {XtreamDecode::list<LiveChannel>(inPieces(body, 4096, 777)), streamed<LiveChannel>(body, 777)}) {
+        QVERIFY(pieces);
+        QCOMPARE(pieces->size(), whole->size());
+        for (qsizetype i = 0; i < whole->size(); ++i) {
+            QCOMPARE(pieces->at(i).stream_id, whole->at(i).stream_id);
+            QCOMPARE(pieces->at(i).name, whole->at(i).name);
+            QCOMPARE(pieces->at(i).category_id, whole->at(i).category_id);
+            QCOMPARE(pieces->at(i).tv_archive, whole->at(i).tv_archive);
+        }
     }
     // A blank element or a missing bracket anywhere in a big body fails it as a whole.
     for (const QByteArray &broken : {QByteArray(body).replace(",\n {\"stream_id\":600,", ",,{\"stream_id\":600,"),
                                      body.left(body.size() - 1), QByteArray(body).insert(body.size() - 1, ",")}) {
         QVERIFY2(!XtreamDecode::list<LiveChannel>(broken), qPrintable(way));
         QVERIFY2(!XtreamDecode::list<LiveChannel>(inPieces(broken, 4096, 777)), qPrintable(way));
+        QVERIFY2(!streamed<LiveChannel>(broken, 777), qPrintable(way));
     }
     }
 }
@@ -236,6 +271,20 @@ void TestApiRecords::invalidUtf8KeepsTheList()
     QCOMPARE(list->size(), 2);
     QVERIFY(list->first().category_name.startsWith(QLatin1String("Not")));
     QVERIFY(list->first().category_name.contains(QChar(0xFFFD)));
+
+    // The same name far into a big list decoded as it arrives: that name alone changes.
+    QByteArray big = "[";
+    for (int i = 0; i < 30000; ++i)
+        big += (i ? ",{\"category_id\":\"" : "{\"category_id\":\"") + QByteArray::number(i) + "\",\"category_name\":\"Canal "
+               + (i == 20000 ? QByteArray("Not\xff\xfe" "cias") : QByteArray::number(i)) + "\"}";
+    big += "]";
+    QVERIFY(big.size() > 1024 * 1024);
+    const auto arriving = streamed<LiveCategory>(big, 4000);
+    QVERIFY(arriving);
+    QCOMPARE(arriving->size(), 30000);
+    QCOMPARE(arriving->at(19999).category_name, QStringLiteral("Canal 19999"));
+    QVERIFY(arriving->at(20000).category_name.contains(QChar(0xFFFD)));
+    QCOMPARE(arriving->at(29999).category_name, QStringLiteral("Canal 29999"));
 }
 
 void TestApiRecords::moviesSortedAndExtensionsNormalised()
