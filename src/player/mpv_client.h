@@ -40,7 +40,7 @@ class MpvClient : public QObject
     Q_OBJECT
 
 public:
-    enum class Format { Flag, Int64, Double, String };
+    enum class Format { Flag, Int64, Double, String, Node };
     enum class EndReason { Eof, Stop, Quit, Error, Redirect, Unknown };
     Q_ENUM(EndReason)
 

@@ -1,5 +1,7 @@
 #include "settings_section.h"
 
+#include "data/track_languages.h"
+
 #include "category_management_screen.h"
 #include "log/guarded_task.h"
 #include "speed_test_screen.h"
@@ -67,6 +69,13 @@ SettingsItem withSwitch(SettingsItem i, bool on)
     i.trailing = SettingsItem::Trailing::toggle;
     i.on = on;
     return i;
+}
+} // namespace
+
+namespace {
+QString trackLanguageTitle(bool subtitles)
+{
+    return subtitles ? QStringLiteral("Legendas preferidas") : QStringLiteral("Idioma de áudio preferido");
 }
 } // namespace
 
@@ -290,6 +299,12 @@ QList<SettingsItem> SettingsSection::itemsOf(int section) const
                                 m_software ? QStringLiteral("Ativa — para boxes com imagem verde ou riscada")
                                            : QStringLiteral("Desativada — hardware (recomendado)")),
                            m_software);
+        if (m_s.trackLanguages) {
+            list << item("audio_language", "audiotrack", kBlue, trackLanguageTitle(false),
+                         trackLanguageText(m_s.trackLanguages->audio()));
+            list << item("subtitle_language", "subtitles", kBlue, trackLanguageTitle(true),
+                         trackLanguageText(m_s.trackLanguages->subtitles()));
+        }
         break;
     }
     case Parental:
@@ -358,6 +373,10 @@ void SettingsSection::activateItem(const QString &id)
         toggleCompatibility();
     } else if (id == QLatin1String("software_decoding")) {
         toggleSoftwareDecoding();
+    } else if (id == QLatin1String("audio_language")) {
+        openTrackLanguageSheet(false);
+    } else if (id == QLatin1String("subtitle_language")) {
+        openTrackLanguageSheet(true);
     } else if (id == QLatin1String("parental")) {
         launchGuarded(_toggleParental(), this);
     } else if (id == QLatin1String("change_pin")) {
@@ -465,6 +484,41 @@ void SettingsSection::openLanguageSheet()
     // Set after construction so the chooser can reach its own sheet.
     sheet->setChooser(choose);
     openSheet(sheet);
+}
+
+QString SettingsSection::trackLanguageText(const QString &value) const
+{
+    if (value == QLatin1String(TrackLanguagePrefs::kAutomatic))
+        return QStringLiteral("Automático");
+    if (value == QLatin1String(TrackLanguagePrefs::kOff))
+        return TrackLanguages::subtitlesOffLabel();
+    return TrackLanguages::name(value);
+}
+
+void SettingsSection::openTrackLanguageSheet(bool subtitles)
+{
+    if (!m_s.trackLanguages)
+        return;
+    QStringList values{QLatin1String(TrackLanguagePrefs::kAutomatic)};
+    if (subtitles)
+        values << QLatin1String(TrackLanguagePrefs::kOff);
+    values << TrackLanguages::preferenceLanguages();
+    const QString current = subtitles ? m_s.trackLanguages->subtitles() : m_s.trackLanguages->audio();
+    QStringList labels;
+    QList<bool> selected;
+    for (const QString &v : std::as_const(values)) {
+        labels << trackLanguageText(v);
+        selected << (v == current);
+    }
+    openSheet(new OptionSheetModel(trackLanguageTitle(subtitles), QString(), labels, selected, false,
+                                   [this, values, subtitles](int row) {
+                                       const bool saved = subtitles ? m_s.trackLanguages->setSubtitles(values[row])
+                                                                    : m_s.trackLanguages->setAudio(values[row]);
+                                       if (!saved)
+                                           showMessage(SaveFailureNotice::text());
+                                       rebuildItems();
+                                   },
+                                   this));
 }
 
 void SettingsSection::toggleVodKind()
