@@ -68,7 +68,7 @@ void AppContext::registerScreens()
                                                          reconnectAttempts, updates, processLauncher, latency, navigator,
                                                          clock, QString::fromLatin1(BuildSettings::kAppVersion),
                                                          QString::fromLatin1(BuildSettings::kPrivacyUrl),
-                                                         speedTestFiles()});
+                                                         speedTestFiles(), &trackLanguagePrefs});
         TitleOpener opener;
         opener.openMovie = [this, movies](const VodStream &movie, const QString &address, TitleOpener::Closed closed) {
             pushThen(navigator, movies->detail(movie, address), std::move(closed));

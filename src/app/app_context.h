@@ -9,6 +9,7 @@
 #include "platform/keep_awake.h"
 #include "player_context.h"
 #include "data/desktop_audio.h"
+#include "data/picture_formats.h"
 #include "data/player_prefs.h"
 #include "log/error_handlers.h"
 #include "log/startup_log.h"
@@ -72,6 +73,8 @@ public:
     LivePlayerPrefs livePlayerPrefs{secureStorage, decoderPrefs};
     CompatibilityModePrefs compatibilityModePrefs{secureStorage};
     AvSyncPrefs avSyncPrefs{secureStorage};
+    TrackLanguagePrefs trackLanguagePrefs{secureStorage};
+    PictureFormatStore pictureFormats{secureStorage};
     ReconnectAttempts reconnectAttempts{storageService};
     DesktopAudio desktopAudio{storageService};
     QtWindowPort windowPort;
@@ -80,7 +83,8 @@ public:
     // Playback: what every engine, proxy and VodPlayer is built with, and the live TV link.
     ScreenSaverKeepAwake keepAwake;
     PlayerContext playerContext{desktopAudio, decoderPrefs, vodPlayerPrefs, livePlayerPrefs,
-                                compatibilityModePrefs, keepAwake};
+                                compatibilityModePrefs, keepAwake, {}, {}, {}, &trackLanguagePrefs,
+                                &pictureFormats};
     LiveTvController liveTvController;
     BackgroundPlaybackController backgroundPlayback;
     DeviceInfoService deviceInfo;

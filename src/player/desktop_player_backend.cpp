@@ -7,6 +7,7 @@
 #include "overloaded.h"
 
 #include "data/desktop_audio.h"
+#include "data/player_prefs.h"
 #include "log/console.h"
 #include "log/mask.h"
 
@@ -55,6 +56,7 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
     });
     for (const auto &[name, value] : MpvConfig::kInitialProperties)
         m_player->setPropertyAsync(QLatin1String(name), QString::fromLatin1(value));
+    applyLanguagePreferences();
 
     m_videoController = new MpvVideoController(
         m_context, [this] { pause(); },
@@ -64,6 +66,11 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
         },
         this);
     connect(m_videoController, &MpvVideoController::frameShown, this, [this] { feed(Machine::FrameShown{}); });
+    connect(m_videoController, &MpvVideoController::propertyWriteRequested, this,
+            [this](const QString &name, const QVariant &value) {
+                if (!m_disposed)
+                    m_player->setPropertyAsync(name, value);
+            });
     connect(m_videoController, &MpvVideoController::surfaceWaitingChanged, this,
             [this] { feed(Machine::SurfaceWaiting{m_videoController && m_videoController->waitingForSurface()}); });
 
@@ -76,12 +83,16 @@ DesktopPlayerBackend::DesktopPlayerBackend(PlayerContext &context, EventHandler 
                                        {MpvName::kPausedForCache, F::Flag}, {MpvName::kWidth, F::Int64},
                                        {MpvName::kEofReached, F::Flag}, {MpvName::kSubText, F::String},
                                        {MpvName::kTimePos, F::Double}, {MpvName::kDuration, F::Double},
-                                       {MpvName::kAudioTrackId, F::Int64}})
+                                       {MpvName::kAudioTrackId, F::Int64}, {MpvName::kTrackList, F::Node}})
         m_player->observe(QLatin1String(name), format);
 
     m_subscriptions << connect(m_player, &MpvClient::propertyChanged, this, &DesktopPlayerBackend::onPropertyChanged);
     m_subscriptions << connect(m_player, &MpvClient::startFile, this,
                                [this](qint64 entry) { feed(Machine::StartFile{entry}); });
+    m_subscriptions << connect(m_player, &MpvClient::fileLoaded, this, [this] {
+        if (m_videoController)
+            m_videoController->reapplyPictureFormat();
+    });
     m_subscriptions << connect(m_player, &MpvClient::playbackRestart, this,
                                [this] { feed(Machine::PlaybackRestart{}); });
     m_subscriptions << connect(m_player, &MpvClient::endFile, this,
@@ -195,9 +206,15 @@ void DesktopPlayerBackend::onPropertyChanged(const QString &name, const QVariant
         m_position = value.toDouble();
     else if (name == QLatin1String(MpvName::kDuration))
         m_duration = value.toDouble();
-    else if (name == QLatin1String(MpvName::kAudioTrackId))
+    else if (name == QLatin1String(MpvName::kAudioTrackId)) {
         m_hasAudio = value.isValid();
-    else if (name == QLatin1String(MpvName::kSubText)) {
+        if (m_hasAudio)
+            log(QStringLiteral("audio track %1").arg(value.toLongLong()));
+    }
+    else if (name == QLatin1String(MpvName::kTrackList)) {
+        if (m_videoController)
+            m_videoController->setTrackList(value);
+    } else if (name == QLatin1String(MpvName::kSubText)) {
         if (m_videoController)
             m_videoController->setSubtitleText(value.toString());
     } else if (name == QLatin1String(MpvName::kPause))
@@ -210,6 +227,21 @@ void DesktopPlayerBackend::onPropertyChanged(const QString &name, const QVariant
         feed(Machine::VideoWidth{value.isValid() ? value.toLongLong() : 0});
     else if (name == QLatin1String(MpvName::kEofReached))
         feed(Machine::EofReached{value.toBool()});
+}
+
+void DesktopPlayerBackend::applyLanguagePreferences()
+{
+    if (!m_context.trackLanguages)
+        return;
+    const QString audio = m_context.trackLanguages->audio();
+    if (audio != QLatin1String(TrackLanguagePrefs::kAutomatic))
+        m_player->setPropertyAsync(QLatin1String(MpvName::kAudioLanguages), MediaTracks::codesOf(audio).join(QLatin1Char(',')));
+    const QString subtitles = m_context.trackLanguages->subtitles();
+    // Off stays the starting choice of every title (track choices are reset per title to this one).
+    if (subtitles == QLatin1String(TrackLanguagePrefs::kOff))
+        m_player->setPropertyAsync(QLatin1String(MpvName::kSubtitleId), QStringLiteral("no"));
+    else if (subtitles != QLatin1String(TrackLanguagePrefs::kAutomatic))
+        m_player->setPropertyAsync(QLatin1String(MpvName::kSubtitleLanguages), MediaTracks::codesOf(subtitles).join(QLatin1Char(',')));
 }
 
 void DesktopPlayerBackend::open(const QString &url, int maxRetries, bool vod)

@@ -70,6 +70,7 @@ private:
     void onPropertyChanged(const QString &name, const QVariant &value);
     QTimer &timer(PlayerStateMachine::Timer which);
     void applyVolume();
+    void applyLanguagePreferences();
     void log(const QString &line) const;
 
     PlayerContext &m_context;

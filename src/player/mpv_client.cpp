@@ -372,6 +372,7 @@ void MpvClient::observe(const QString &name, Format format)
     case Format::Int64: f = MPV_FORMAT_INT64; break;
     case Format::Double: f = MPV_FORMAT_DOUBLE; break;
     case Format::String: f = MPV_FORMAT_STRING; break;
+    case Format::Node: break;
     }
     if (const int rc = mpv_observe_property(m_core->handle(), 0, name.toUtf8().constData(), f); rc < 0)
         emit observeFailed(name, rc);

@@ -48,7 +48,7 @@ class MpvClient : public QObject
     Q_OBJECT
 
 public:
-    enum class Format { Flag, Int64, Double, String };
+    enum class Format { Flag, Int64, Double, String, Node };
     enum class EndReason { Eof, Stop, Quit, Error, Redirect, Unknown };
     Q_ENUM(EndReason)
     enum class Status { Idle, Starting, Ready, Failed };

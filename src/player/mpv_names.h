@@ -17,6 +17,7 @@ inline constexpr char kSubText[] = "sub-text";
 inline constexpr char kTimePos[] = "time-pos";
 inline constexpr char kDuration[] = "duration";
 inline constexpr char kAudioTrackId[] = "current-tracks/audio/id";
+inline constexpr char kTrackList[] = "track-list";
 
 // Written.
 inline constexpr char kUserAgent[] = "user-agent";
@@ -24,6 +25,13 @@ inline constexpr char kVideoTrack[] = "vid";
 inline constexpr char kVolume[] = "volume";
 inline constexpr char kSpeed[] = "speed";
 inline constexpr char kDemuxerLavfOptions[] = "demuxer-lavf-o";
+inline constexpr char kAudioId[] = "aid";
+inline constexpr char kSubtitleId[] = "sid";
+inline constexpr char kAudioLanguages[] = "alang";
+inline constexpr char kSubtitleLanguages[] = "slang";
+inline constexpr char kAspectOverride[] = "video-aspect-override";
+inline constexpr char kPanscan[] = "panscan";
+inline constexpr char kKeepAspect[] = "keepaspect";
 
 // Options.
 inline constexpr char kVideoOutput[] = "vo";
@@ -60,6 +68,8 @@ inline const QList<QPair<const char *, const char *>> kCreationOptions = {
     {"dither", "no"},
     {"cache", "yes"},
     {"hr-seek", "yes"},
+    // A track or picture format chosen for one title must not carry over to the next one opened.
+    {"reset-on-next-file", "aid,sid,video-aspect-override,panscan,keepaspect"},
     // The render interface; "null" takes over while no surface has made a render context yet (a title
     // opened before its surface), and the surface's arrival moves the video onto it.
     {MpvName::kVideoOutput, "libmpv,null"},

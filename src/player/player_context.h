@@ -12,6 +12,8 @@ class VodPlayerPrefs;
 class LivePlayerPrefs;
 class CompatibilityModePrefs;
 class KeepAwake;
+class TrackLanguagePrefs;
+class PictureFormatStore;
 
 // The backend's watchdogs and reopen delay. Tests shorten them to run the same behaviour in ms.
 struct BackendTimings
@@ -51,4 +53,8 @@ struct PlayerContext
     VodTimings vodTimings{};
     // Extra libmpv options applied at creation after ours (tests use "ao" "null").
     QList<QPair<QString, QString>> extraMpvOptions{};
+    // The preferred audio and subtitle languages; none: libmpv's own choice.
+    TrackLanguagePrefs *trackLanguages = nullptr;
+    // The picture format remembered per channel and title; none: every title fitted.
+    PictureFormatStore *pictureFormats = nullptr;
 };

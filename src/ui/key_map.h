@@ -27,6 +27,9 @@ enum class Action {
     Search,
     ToggleFullscreen,
     Refresh,
+    // The players: the audio and subtitle panel, the next picture format.
+    Tracks,
+    PictureFormat,
 };
 Q_ENUM_NS(Action)
 

@@ -123,6 +123,68 @@ private slots:
         QVERIFY(settledScreen(QStringLiteral("e2e_movie_resume")));
         QVERIFY(!app.read().contains(provider.password().toUtf8()));
     }
+
+    // A movie with two audio tracks: in full screen, L opens the panel, Down and OK switch to the
+    // second track and libmpv reports it playing; Back closes the panel.
+    void switchAudioTrackWithKeys()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X display that ./dev test starts");
+        E2eRun client;
+        const QString problem = client.prepare(20, 40, 5);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        FakeProvider &provider = client.provider;
+        QFile tracks(QDir(FakeProvider::mediaDir()).filePath(QStringLiteral("tracks.mkv")));
+        QVERIFY(tracks.open(QIODevice::ReadOnly));
+        provider.setOverride(QStringLiteral("/movie/"), {.body = tracks.readAll(), .contentType = "video/x-matroska"});
+        // A machine with no sound device plays no audio track at all; SDL's silent device stands in.
+        client.env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+
+        QVERIFY(client.start());
+        AppProcess &app = client.app;
+        const KeyDriver keys{app};
+        auto press = [&](const char *keyName, const char *then) {
+            const QByteArray before = app.focused();
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                if (!key(QString::fromLatin1(keyName)))
+                    return false;
+                if (QTest::qWaitFor([&] { return app.focused() != before; }, 5000))
+                    break;
+            }
+            return keys.focusIs(then);
+        };
+
+        QVERIFY2(keys.signIn(provider.username(), provider.password()), app.out.constData());
+        QVERIFY(keys.focusIs("tab_0"));
+        QVERIFY(press("Right", "tab_1"));
+        QVERIFY(press("Right", "tab_2"));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[MOVIES] catalogue: 40 movies", 20000), app.out.constData());
+        QVERIFY(press("Down", "movies_first_category"));
+        QVERIFY(key(QStringLiteral("Right")));
+        QVERIFY(QTest::qWaitFor([&] { return app.focused().startsWith("movie_"); }, 20000));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY(keys.focusIs("playButton"));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[MOVIES] play from 0 s", 10000), app.out.constData());
+        QVERIFY(keys.focusIs("inlinePlayPause"));
+        QVERIFY(press("Right", "inlineForward10"));
+        QVERIFY(press("Up", "inlineMini"));
+        QVERIFY(press("Right", "inlineFullscreen"));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(app.waitFor("[MOVIES] full screen on", 10000), app.out.constData());
+        QVERIFY(keys.focusIs("movie_fullscreen_keyboard"));
+        QVERIFY2(app.waitFor("[WIN-PLAYER] audio track 1", 20000), app.out.constData());
+
+        QVERIFY(press("l", "audioRow_0"));
+        QVERIFY(press("Down", "audioRow_1"));
+        const qsizetype before = app.read().size();
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY(QTest::qWaitFor([&] { return app.read().mid(before).contains("[WIN-PLAYER] audio track 2"); }, 10000));
+        screen(QStringLiteral("e2e_tracks_panel"));
+        QVERIFY(press("Escape", "movie_fullscreen_keyboard"));
+        QVERIFY2(app.problems().isEmpty(), qPrintable(app.problems().join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMoviesE2e)

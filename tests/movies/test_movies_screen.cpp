@@ -5,6 +5,7 @@
 #include "ui/ui_harness.h"
 
 #include "movies_screen.h"
+#include "desktop_player_backend.h"
 #include "player_screen.h"
 
 #include <QQuickWindow>
@@ -367,6 +368,56 @@ private slots:
         QVERIFY(!screen->controlsVisible());
         QTRY_COMPARE(ui.focusedName(), QStringLiteral("player_keyboard"));
         QCOMPARE(nav.current(), screen);
+    }
+
+    // The audio and subtitle panel over a title with two audio tracks and a subtitle track: L opens
+    // it on the current audio track, the arrows move within and between the lists, OK plays the
+    // highlighted track at once, Back closes it and the player's key node has the focus again.
+    void tracksPanelWithKeys()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        ScreenNavigator nav;
+        nav.push(std::make_unique<ScreenModel>(QUrl(QStringLiteral("qrc:/opener.qml"))), 0);
+        PlayerScreenTimings timings;
+        timings.controlsHideMs = 60000;
+        auto owned = std::make_unique<PlayerScreen>(PlayerScreenServices{f.player.context, f.window, f.channels},
+                                                    PlayerScreenArgs{PlayerFixture::media(QStringLiteral("tracks.mkv")),
+                                                                     QStringLiteral("Duas vozes"), QString(), {}},
+                                                    timings);
+        PlayerScreen *screen = owned.get();
+        nav.push(std::move(owned), 0);
+        UiHarness ui;
+        QVERIFY(ui.load(kPlayer, {{QStringLiteral("screen"), QVariant::fromValue(screen)}}));
+        QQuickWindow *w = ui.window();
+        findItem(w->contentItem(), QStringLiteral("playerScreen"))->forceActiveFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(screen->playing(), 20000);
+        DesktopPlayerBackend *backend = screen->player()->engine()->backend();
+        const auto audioTrack = [backend] {
+            return backend->playerProperty(QStringLiteral("current-tracks/audio/id")).toLongLong();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(audioTrack(), qint64(1), 10000);
+        QCOMPARE(ui.focusedName(), QStringLiteral("player_keyboard"));
+
+        press(w, Qt::Key_L);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("audioRow_0"));
+        QVERIFY(screen->tracks()->isOpen());
+        QTRY_COMPARE(screen->tracks()->audioRows().size(), 2);
+        press(w, Qt::Key_Down);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("audioRow_1"));
+        press(w, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(audioTrack(), qint64(2), 10000);
+        QTRY_VERIFY(screen->tracks()->audioRows().at(1).toMap().value(QStringLiteral("current")).toBool());
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("audioRow_1"));
+        press(w, Qt::Key_Right);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("subtitleRow_0"));
+        ui.screenshot(QStringLiteral("player_tracks_panel"));
+
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!screen->tracks()->isOpen());
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("player_keyboard"));
+        QCOMPARE(nav.current(), screen);
+        QCOMPARE(audioTrack(), qint64(2));
     }
 
     void detailsInlineAndFullScreen()

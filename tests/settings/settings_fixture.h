@@ -46,6 +46,7 @@ struct Fixture
     LivePlayerPrefs livePrefs{helper, decoder};
     CompatibilityModePrefs compat{helper};
     ReconnectAttempts reconnect{settings};
+    TrackLanguagePrefs trackLanguages{helper};
     ParentalService parental{settings, helper, QStringLiteral("8517")};
     PinDialogHost pin{parental};
     ManualClock clock;
@@ -84,7 +85,7 @@ struct Fixture
         return SettingsServices{settings, xtream, parental, pin, decoder, vodPrefs, livePrefs, compat, reconnect,
                                 *updates, launcher, *latency, navigator, clock, QStringLiteral("7.0.0"),
                                 QStringLiteral("https://velkaran.tv/privacidade"),
-                                {QUrl(provider.baseUrl() + QStringLiteral("/speedtest.bin"))}};
+                                {QUrl(provider.baseUrl() + QStringLiteral("/speedtest.bin"))}, &trackLanguages};
     }
 
     SettingsSection &open()

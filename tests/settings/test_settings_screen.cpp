@@ -181,6 +181,20 @@ private slots:
         f.press(Qt::Key_Escape);
         QTRY_VERIFY(f.settingsScreen->sheet() == nullptr);
 
+        // "Reprodução": the preferred subtitles; the choice closes the sheet and names itself on the tile.
+        f.settingsScreen->selectSection(SettingsSection::Playback);
+        QTRY_VERIFY(findItem(f.ui.window()->contentItem(), QStringLiteral("settingsItem_subtitle_language")));
+        findItem(f.ui.window()->contentItem(), QStringLiteral("settingsItem_subtitle_language"))->forceActiveFocus();
+        f.press(Qt::Key_Return);
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("sheetRow_0"));
+        f.press(Qt::Key_Down);
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("sheetRow_1"));
+        f.ui.screenshot(QStringLiteral("settings_subtitle_languages"));
+        f.press(Qt::Key_Return);
+        QTRY_VERIFY(f.settingsScreen->sheet() == nullptr);
+        QTRY_COMPARE(f.ui.focusedName(), QStringLiteral("settingsItem_subtitle_language"));
+        QCOMPARE(f.trackLanguages.subtitles(), QStringLiteral("off"));
+
         for (int section : {int(SettingsSection::Playback), int(SettingsSection::Data), int(SettingsSection::Tutorial),
                             int(SettingsSection::About)}) {
             f.settingsScreen->selectSection(section);

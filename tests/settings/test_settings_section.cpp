@@ -334,6 +334,46 @@ private slots:
         QCOMPARE(f.item(QStringLiteral("attempts")).badge, QStringLiteral("5×"));
     }
 
+    // The preferred languages: "Automático" first, "Desligadas" for subtitles only; the choice is
+    // stored and named on the tile.
+    void trackLanguageSheets_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("firstRows");
+        QTest::addColumn<int>("choose");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("audio") << "audio_language" << "pref_audio_language"
+                               << QStringList{"Automático", "Português", "Inglês"} << 2 << "eng" << "Inglês";
+        QTest::newRow("subtitles") << "subtitle_language" << "pref_subtitle_language"
+                                   << QStringList{"Automático", "Desligadas", "Português"} << 1 << "off" << "Desligadas";
+    }
+    void trackLanguageSheets()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, key);
+        QFETCH(QStringList, firstRows);
+        QFETCH(int, choose);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        Fixture f;
+        QVERIFY(f.start());
+        SettingsSection &s = f.open();
+        s.selectSection(SettingsSection::Playback);
+        QCOMPARE(f.item(id).subtitle, QStringLiteral("Automático"));
+        s.activateItem(id);
+        QVERIFY(s.sheet());
+        const QVariantList rows = s.sheet()->rows();
+        for (int i = 0; i < firstRows.size(); ++i)
+            QCOMPARE(rows.at(i).toMap().value("label").toString(), firstRows.at(i));
+        QVERIFY(rows.at(0).toMap().value("selected").toBool());
+        s.sheet()->choose(choose);
+        QTRY_VERIFY(s.sheet() == nullptr);
+        QCOMPARE(f.helper.safeRead(key).value.value_or(QString()), stored);
+        QCOMPARE(f.item(id).subtitle, shown);
+    }
+
     void emptiedLanguageSetIsStoredEmpty()
     {
         Fixture f;

@@ -81,6 +81,9 @@ private slots:
         QTest::newRow("F5 refreshes") << int(Qt::Key_F5) << none << Action::Refresh << Action::Refresh << Action::Refresh;
         QTest::newRow("Control+Meta+F") << int(Qt::Key_F) << (control | Qt::MetaModifier) << Action::ToggleFullscreen
                                         << Action::ToggleFullscreen << Action::ToggleFullscreen;
+        QTest::newRow("L: tracks, typed in a field") << int(Qt::Key_L) << none << Action::Tracks << Action::Tracks << no;
+        QTest::newRow("Z: picture format, typed in a field") << int(Qt::Key_Z) << none << Action::PictureFormat
+                                                             << Action::PictureFormat << no;
         QTest::newRow("a letter") << int(Qt::Key_A) << none << no << no << no;
     }
 

@@ -3,6 +3,8 @@
 #include "storage/secure_storage_helper.h"
 #include "storage/storage_service.h"
 
+#include <QRegularExpression>
+
 namespace {
 // Preference reads never fail to the caller: an unreadable store gives the default, which is not
 // remembered, so the stored choice applies once the store answers.
@@ -92,4 +94,43 @@ int ReconnectAttempts::get()
 void ReconnectAttempts::set(int attempts)
 {
     m_settings.writeSetting(QStringLiteral("reconnect_attempts"), QString::number(attempts));
+}
+
+namespace {
+QString languageOrAuto(const std::optional<QString> &text, bool offAllowed)
+{
+    if (!text || text->isEmpty())
+        return QLatin1String(TrackLanguagePrefs::kAutomatic);
+    if (*text == QLatin1String(TrackLanguagePrefs::kOff))
+        return offAllowed ? *text : QLatin1String(TrackLanguagePrefs::kAutomatic);
+    // A code is letters with an optional region; anything else was not written by us.
+    static const QRegularExpression code(QStringLiteral("^[A-Za-z]{2,3}([-_][A-Za-z0-9]{2,4})?$"));
+    return code.match(*text).hasMatch() ? *text : QLatin1String(TrackLanguagePrefs::kAutomatic);
+}
+} // namespace
+
+QString TrackLanguagePrefs::audio()
+{
+    return remembered(m_audio, m_store, QStringLiteral("pref_audio_language"),
+                      [](const std::optional<QString> &text) { return languageOrAuto(text, false); });
+}
+
+QString TrackLanguagePrefs::subtitles()
+{
+    return remembered(m_subtitles, m_store, QStringLiteral("pref_subtitle_language"),
+                      [](const std::optional<QString> &text) { return languageOrAuto(text, true); });
+}
+
+bool TrackLanguagePrefs::setAudio(const QString &value)
+{
+    const QString stored = languageOrAuto(value, false);
+    m_audio.set(m_store, stored);
+    return m_store.safeWrite(QStringLiteral("pref_audio_language"), stored);
+}
+
+bool TrackLanguagePrefs::setSubtitles(const QString &value)
+{
+    const QString stored = languageOrAuto(value, true);
+    m_subtitles.set(m_store, stored);
+    return m_store.safeWrite(QStringLiteral("pref_subtitle_language"), stored);
 }

@@ -90,3 +90,25 @@ public:
 private:
     StorageService &m_settings;
 };
+
+// Preferred audio and subtitle languages ("pref_audio_language", "pref_subtitle_language"): a
+// language code, "auto" (the stream's own choice, also anything unreadable) or, for subtitles only,
+// "off".
+class TrackLanguagePrefs
+{
+public:
+    static constexpr const char *kAutomatic = "auto";
+    static constexpr const char *kOff = "off";
+
+    explicit TrackLanguagePrefs(SecureStorageHelper &store) : m_store(store) {}
+    QString audio();
+    QString subtitles();
+    // False when the store did not take it.
+    bool setAudio(const QString &value);
+    bool setSubtitles(const QString &value);
+
+private:
+    SecureStorageHelper &m_store;
+    StoreBound<QString> m_audio;
+    StoreBound<QString> m_subtitles;
+};

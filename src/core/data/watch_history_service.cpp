@@ -46,6 +46,8 @@ constexpr auto kDuration = "durationSeconds";
 constexpr auto kType = "type";
 constexpr auto kLastWatched = "lastWatched";
 constexpr auto kStreamUrl = "streamUrl";
+constexpr auto kAudioLanguage = "audioLanguage";
+constexpr auto kSubtitleLanguage = "subtitleLanguage";
 
 QString textOf(const QJsonObject &object, const char *key)
 {
@@ -98,12 +100,14 @@ std::optional<WatchHistoryItem> itemFromJson(const QJsonValue &value)
     item.type = textOf(o, kType) == QLatin1String("episode") ? WatchItemType::episode : WatchItemType::movie;
     item.lastWatched = *lastWatched;
     item.streamUrl = textOf(o, kStreamUrl);
+    item.audioLanguage = textOf(o, kAudioLanguage);
+    item.subtitleLanguage = textOf(o, kSubtitleLanguage);
     return item;
 }
 
 QJsonObject itemToJson(const WatchHistoryItem &item)
 {
-    return QJsonObject{
+    QJsonObject object{
         {QLatin1String(kId), item.id},
         {QLatin1String(kTitle), item.title},
         {QLatin1String(kSubtitle), item.subtitle},
@@ -115,6 +119,11 @@ QJsonObject itemToJson(const WatchHistoryItem &item)
         {QLatin1String(kLastWatched), item.lastWatched},
         {QLatin1String(kStreamUrl), item.streamUrl},
     };
+    if (!item.audioLanguage.isEmpty())
+        object.insert(QLatin1String(kAudioLanguage), item.audioLanguage);
+    if (!item.subtitleLanguage.isEmpty())
+        object.insert(QLatin1String(kSubtitleLanguage), item.subtitleLanguage);
+    return object;
 }
 
 } // namespace
@@ -172,7 +181,8 @@ std::optional<WatchHistoryItem> WatchHistoryService::getItem(const QString &id) 
 
 void WatchHistoryService::saveProgress(const QString &id, const QString &title, const QString &subtitle,
                                        const QString &imageUrl, qint64 positionSeconds,
-                                       qint64 durationSeconds, WatchItemType type, const QString &streamUrl)
+                                       qint64 durationSeconds, WatchItemType type, const QString &streamUrl,
+                                       const WatchTrackChoice &tracks)
 {
     try {
         const StoreRead stored = m_store.safeRead(QLatin1String(kKey));
@@ -190,10 +200,20 @@ void WatchHistoryService::saveProgress(const QString &id, const QString &title, 
                 + QLatin1String(kUnreadableKey));
         }
         QList<WatchHistoryItem> items = readHistory(stored.value);
+        WatchTrackChoice kept = tracks;
+        for (const WatchHistoryItem &item : std::as_const(items)) {
+            if (item.id != id)
+                continue;
+            if (kept.audioLanguage.isEmpty())
+                kept.audioLanguage = item.audioLanguage;
+            if (kept.subtitleLanguage.isEmpty())
+                kept.subtitleLanguage = item.subtitleLanguage;
+        }
         items.removeIf([&](const WatchHistoryItem &item) { return item.id == id; });
 
         WatchHistoryItem entry{id,        title, subtitle, imageUrl,         positionSeconds,
-                               durationSeconds, type, m_clock.nowMs(), streamUrl};
+                               durationSeconds, type, m_clock.nowMs(), streamUrl, kept.audioLanguage,
+                               kept.subtitleLanguage};
         log(QStringLiteral("WatchHistory.save: ") + title + QStringLiteral(" pos=") + QString::number(positionSeconds)
             + QStringLiteral(" dur=") + QString::number(durationSeconds) + QStringLiteral(" progress=")
             + QString::number(entry.progress(), 'f', 2));

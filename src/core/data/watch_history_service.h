@@ -11,6 +11,13 @@ class SecureStorageHelper;
 
 enum class WatchItemType { movie, episode };
 
+// The viewer's track choice for a title; an empty field keeps what the entry had.
+struct WatchTrackChoice
+{
+    QString audioLanguage;
+    QString subtitleLanguage;
+};
+
 // One movie or episode the user has been watching.
 struct WatchHistoryItem
 {
@@ -23,6 +30,10 @@ struct WatchHistoryItem
     WatchItemType type = WatchItemType::movie;
     qint64 lastWatched = 0; // ms since the Unix epoch
     QString streamUrl;
+    // The audio and subtitle choice made while it played (a language code, "#" and a track number, or
+    // "off" for no subtitles); empty when none was made. Stored only when made.
+    QString audioLanguage;
+    QString subtitleLanguage;
 
     double progress() const;
     bool isCompleted() const { return progress() > 0.95; }
@@ -66,7 +77,7 @@ public:
     std::optional<WatchHistoryItem> getItem(const QString &id) const;
     void saveProgress(const QString &id, const QString &title, const QString &subtitle,
                       const QString &imageUrl, qint64 positionSeconds, qint64 durationSeconds,
-                      WatchItemType type, const QString &streamUrl);
+                      WatchItemType type, const QString &streamUrl, const WatchTrackChoice &tracks = {});
     void clearHistory();
 
     // The line signed in with these credentials: every stored address of a movie or episode that

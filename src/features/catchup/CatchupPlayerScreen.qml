@@ -100,7 +100,7 @@ FocusScope {
                 }
             }
             Column {
-                anchors { left: badge.right; leftMargin: root.margin * 0.6; right: parent.right; verticalCenter: parent.verticalCenter }
+                anchors { left: badge.right; leftMargin: root.margin * 0.6; right: formatButton.left; rightMargin: root.margin * 0.6; verticalCenter: parent.verticalCenter }
                 Text {
                     objectName: "programmeTitle"
                     width: parent.width
@@ -122,6 +122,26 @@ FocusScope {
                     font.family: Theme.fontFamily
                     font.pixelSize: root.titleSize * 0.65
                 }
+            }
+            IconButton {
+                focusable: false
+                id: formatButton
+                objectName: "catchupFormat"
+                icon: "aspect_ratio"
+                size: root.unit * 0.06
+                tip: root.model.pictureFormat.label
+                anchors { right: tracksButton.left; rightMargin: root.margin * 0.4; verticalCenter: parent.verticalCenter }
+                onClicked: root.model.pictureFormat.cycle()
+            }
+            IconButton {
+                focusable: false
+                id: tracksButton
+                objectName: "catchupTracks"
+                icon: "subtitles"
+                size: root.unit * 0.06
+                tip: root.model.tracks.title
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                onClicked: root.model.tracks.show()
             }
         }
 
@@ -212,4 +232,7 @@ FocusScope {
             }
         }
     }
+
+    PictureFormatToast { control: root.model.pictureFormat }
+    TracksPanel { model: root.model.tracks }
 }

@@ -19,6 +19,10 @@ CatchupPlayerScreen::CatchupPlayerScreen(CatchupServices services, CatchupReques
       m_timings(timings),
       m_proxy(LivePlayerEngineProxy::fallback(m_s.player, this))
 {
+    m_tracks = new TrackPanel(this);
+    m_tracks->follow(m_proxy->engine());
+    m_pictureFormat = new PictureFormatControl(m_s.player.pictureFormats, this);
+    m_pictureFormat->follow(m_proxy->engine());
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(m_timings.controlsHideMs);
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
@@ -77,8 +81,10 @@ void CatchupPlayerScreen::opened()
     // Opened once the screen is set up, and only if it is still open by then.
     QPointer<CatchupPlayerScreen> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->m_open)
+        if (self && self->m_open) {
+            self->m_pictureFormat->open(self->m_request.address);
             self->m_proxy->open(self->m_request.address, CatchupTimings::kReopens);
+        }
     });
     m_s.player.keepAwake.acquire();
     m_keepingAwake = true;
@@ -146,6 +152,12 @@ bool CatchupPlayerScreen::key(int key, int modifiers)
         return false;
     showControls();
     switch (KeyMap::action(key, Qt::KeyboardModifiers(modifiers))) {
+    case KeyMap::Action::Tracks:
+        m_tracks->show();
+        return true;
+    case KeyMap::Action::PictureFormat:
+        m_pictureFormat->cycle();
+        return true;
     case KeyMap::Action::Activate:
         m_proxy->togglePlay();
         return true;

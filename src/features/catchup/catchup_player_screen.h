@@ -4,6 +4,8 @@
 #include "catchup_services.h"
 #include "live_player_engine_proxy.h"
 #include "screen_navigator.h"
+#include "picture_format_control.h"
+#include "track_panel.h"
 
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -19,6 +21,8 @@ class CatchupPlayerScreen : public ScreenModel
     QML_NAMED_ELEMENT(CatchupPlayerScreenModel)
     QML_UNCREATABLE("opened by the catch-up screen")
     Q_PROPERTY(LivePlayerEngineProxy *proxy READ proxy CONSTANT)
+    Q_PROPERTY(TrackPanel *tracks READ tracks CONSTANT)
+    Q_PROPERTY(PictureFormatControl *pictureFormat READ pictureFormat CONSTANT)
     Q_PROPERTY(QString channelName READ channelName CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString timeRange READ timeRange CONSTANT)
@@ -38,6 +42,8 @@ public:
     static QString timeText(qint64 ms);
 
     LivePlayerEngineProxy *proxy() const { return m_proxy; }
+    TrackPanel *tracks() const { return m_tracks; }
+    PictureFormatControl *pictureFormat() const { return m_pictureFormat; }
     QString address() const { return m_request.address; }
     QString channelName() const { return m_request.channelName; }
     QString title() const { return m_request.title; }
@@ -94,6 +100,8 @@ private:
     bool m_open = false;
     bool m_keepingAwake = false;
     LivePlayerEngineProxy *m_proxy;
+    TrackPanel *m_tracks = nullptr;
+    PictureFormatControl *m_pictureFormat = nullptr;
     bool m_controlsVisible = true;
     bool m_buffering = true;
     bool m_playing = false;

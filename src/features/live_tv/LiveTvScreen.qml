@@ -412,6 +412,8 @@ FocusScope {
                 id: topButtons
                 anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                 spacing: 10
+                IconButton { objectName: "liveFormat"; focusable: false; size: 40; icon: "aspect_ratio"; tip: root.playback.pictureFormat.label; onClicked: root.playback.pictureFormat.cycle() }
+                IconButton { objectName: "liveTracks"; focusable: false; size: 40; icon: "subtitles"; tip: root.full.tracks.title; onClicked: root.full.tracks.show() }
                 IconButton { focusable: false; size: 40; icon: root.playback.muted ? "volume_off" : "volume_up"; onClicked: root.playback.toggleMute() }
                 IconButton { focusable: false; size: 40; icon: "picture_in_picture_alt"; onClicked: root.model.enterPiP() }
             }
@@ -431,6 +433,8 @@ FocusScope {
             }
         }
 
+        PictureFormatToast { control: root.playback.pictureFormat }
+
         ChannelStrip {
             id: channelStrip
             controller: root.full
@@ -438,4 +442,6 @@ FocusScope {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         }
     }
+
+    TracksPanel { model: root.full.tracks }
 }

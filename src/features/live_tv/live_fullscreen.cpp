@@ -17,8 +17,10 @@ LiveFullscreen::LiveFullscreen(LiveChannelBrowser &browser, LivePlayback &playba
       m_browser(browser),
       m_playback(playback),
       m_window(window),
-      m_stripRows(new StripListModel(browser, playback, this))
+      m_stripRows(new StripListModel(browser, playback, this)),
+      m_tracks(new TrackPanel(this))
 {
+    m_tracks->follow(playback.engine()->engine());
     for (QTimer *t : {&m_hideTimer, &m_toastTimer, &m_stripIdleTimer})
         t->setSingleShot(true);
     m_hideTimer.setInterval(timings.controlsHideMs);
@@ -111,6 +113,7 @@ void LiveFullscreen::_exitFullscreen()
     if (!m_active)
         return;
     m_window.exitVideoFullscreen();
+    m_tracks->close();
     m_active = false;
     _closeStripNavigation();
     emit activeChanged();
@@ -168,6 +171,8 @@ bool LiveFullscreen::key(int key)
         return true;
     }
     switch (action) {
+    case KeyMap::Action::Tracks: m_tracks->show(); break;
+    case KeyMap::Action::PictureFormat: m_playback.pictureFormat()->cycle(); break;
     case KeyMap::Action::Back: _exitFullscreen(); break;
     case KeyMap::Action::Activate:
         // The retry button cannot take the focus from the layout; OK stands in for it.

@@ -4,6 +4,7 @@
 #include "live_tv_services.h"
 
 #include "api/records.h"
+#include "track_panel.h"
 
 #include <QObject>
 #include <QTimer>
@@ -28,6 +29,7 @@ class LiveFullscreen : public QObject
     Q_PROPERTY(bool stripOpen READ stripOpen NOTIFY stripOpenChanged)
     Q_PROPERTY(int stripCursor READ stripCursor NOTIFY stripCursorChanged)
     Q_PROPERTY(StripListModel *strip READ stripRows CONSTANT)
+    Q_PROPERTY(TrackPanel *tracks READ tracks CONSTANT)
 
 public:
     LiveFullscreen(LiveChannelBrowser &browser, LivePlayback &playback, AppWindow &window, LiveTvTimings timings,
@@ -40,6 +42,7 @@ public:
     bool stripOpen() const { return m_stripOpen; }
     int stripCursor() const { return m_stripCursor; }
     StripListModel *stripRows() const { return m_stripRows; }
+    TrackPanel *tracks() const { return m_tracks; }
 
     void _enterFullscreen();
     void _exitFullscreen();
@@ -94,4 +97,5 @@ private:
     QTimer m_toastTimer;
     QTimer m_stripIdleTimer;
     StripListModel *m_stripRows;
+    TrackPanel *m_tracks;
 };

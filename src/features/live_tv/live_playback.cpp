@@ -30,6 +30,8 @@ LivePlayback::LivePlayback(Services services, QObject *parent)
     : QObject(parent), m_s(services), m_pipChannel(services.hostChannels)
 {
     m_engine = LivePlayerEngineProxy::fallback(m_s.player, this);
+    m_pictureFormat = new PictureFormatControl(m_s.player.pictureFormats, this);
+    m_pictureFormat->follow(m_engine->engine());
     qCInfo(lcIptvProxy).noquote() << QStringLiteral("initial engine: PlayerEngine.native");
     attachEngineListeners();
     m_guideBoundary.setSingleShot(true);
@@ -158,7 +160,9 @@ QCoro::Task<> LivePlayback::_playChannel(LiveChannel c)
         // The engine treats the address it already has as a resume; a retry after the stream gave up
         // must open it again.
         const bool force = std::exchange(m_forceReopen, false);
-        m_engine->engine()->open(StreamAddress::live(m_line, c.stream_id), m_reconnectAttempts, force);
+        const QString address = StreamAddress::live(m_line, c.stream_id);
+        m_pictureFormat->open(address);
+        m_engine->engine()->open(address, m_reconnectAttempts, force);
         if (m_alive)
             _setPiPReady(true);
     } catch (const std::exception &e) {

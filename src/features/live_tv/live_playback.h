@@ -4,6 +4,7 @@
 #include "api/records.h"
 #include "live/pip_channel.h"
 #include "live_player_engine_proxy.h"
+#include "picture_format_control.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -28,6 +29,7 @@ class LivePlayback : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("part of the live TV section")
     Q_PROPERTY(LivePlayerEngineProxy *engine READ engine CONSTANT)
+    Q_PROPERTY(PictureFormatControl *pictureFormat READ pictureFormat CONSTANT)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectedChanged)
     Q_PROPERTY(QString selectedName READ selectedName NOTIFY selectedChanged)
     Q_PROPERTY(int status READ status NOTIFY statusChanged)
@@ -52,6 +54,7 @@ public:
     explicit LivePlayback(Services services, QObject *parent = nullptr);
 
     LivePlayerEngineProxy *engine() const { return m_engine; }
+    PictureFormatControl *pictureFormat() const { return m_pictureFormat; }
     bool hasSelection() const { return m_selected.has_value(); }
     std::optional<LiveChannel> selectedChannel() const { return m_selected; }
     QString selectedName() const { return m_selected ? m_selected->name : QString(); }
@@ -96,6 +99,7 @@ private:
     XtreamCredentials m_line;
     int m_reconnectAttempts = 3;
     LivePlayerEngineProxy *m_engine = nullptr;
+    PictureFormatControl *m_pictureFormat = nullptr;
     std::optional<LiveChannel> m_selected;
     bool m_opening = false;
     bool m_forceReopen = false;

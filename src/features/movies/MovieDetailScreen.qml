@@ -439,7 +439,7 @@ FocusScope {
                 spacing: 14
                 IconButton { objectName: "exitFullscreen"; icon: "fullscreen_exit"; size: root.base * 2.4; onClicked: root.model.exitFullscreen() }
                 Text {
-                    width: parent.width - root.base * 2.4 * 5 - 60
+                    width: parent.width - root.base * 2.4 * 7 - 88
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.model.title
                     elide: Text.ElideRight
@@ -456,6 +456,8 @@ FocusScope {
                     size: root.base * 2.4
                     onClicked: { root.playback.cycleRate(); root.model.controlsUsed() }
                 }
+                IconButton { objectName: "fullFormat"; icon: "aspect_ratio"; size: root.base * 2.4; onClicked: root.playback.pictureFormat.cycle() }
+                IconButton { objectName: "fullTracks"; icon: "subtitles"; size: root.base * 2.4; onClicked: root.playback.tracks.show() }
                 IconButton { objectName: "fullMini"; icon: "picture_in_picture_alt"; size: root.base * 2.4; onClicked: root.model.enterPiP() }
                 IconButton {
                     objectName: "muteButton"
@@ -609,6 +611,9 @@ FocusScope {
         parent: root.model.fullscreen || root.model.pictureInPicture ? fullVideoSlot : inlineVideoSlot
         anchors.fill: parent
     }
+
+    TracksPanel { model: root.playback.tracks }
+    PictureFormatToast { control: root.playback.pictureFormat; visible: root.model.fullscreen && control.toast !== "" }
 
     Component.onCompleted: playerArea.forceActiveFocus()
 }

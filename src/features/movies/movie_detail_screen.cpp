@@ -55,6 +55,13 @@ MovieDetailScreen::MovieDetailScreen(MovieServices services, VodStream movie, QS
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(m_timings.controlsHideMs);
     connect(&m_hideTimer, &QTimer::timeout, this, &MovieDetailScreen::hideTimerFired);
+    // The controls stay while the track panel is open: the control that opened it gets the focus back.
+    connect(m_playback->tracks(), &TrackPanel::openChanged, this, [this] {
+        if (m_playback->tracks()->isOpen())
+            m_hideTimer.stop();
+        else
+            _startHideTimer();
+    });
 
     m_historyItem = m_s.history.getItem(QString::number(m_movie.stream_id));
     log(QStringLiteral("details of %1 (%2)")
@@ -250,6 +257,16 @@ bool MovieDetailScreen::fullscreenKey(int key, int modifiers, bool autoRepeat)
 {
     if (!m_fullscreen)
         return false;
+    if (KeyMap::action(key, Qt::KeyboardModifiers(modifiers)) == KeyMap::Action::Tracks) {
+        if (!autoRepeat)
+            m_playback->tracks()->show();
+        return true;
+    }
+    if (KeyMap::action(key, Qt::KeyboardModifiers(modifiers)) == KeyMap::Action::PictureFormat) {
+        if (!autoRepeat)
+            m_playback->pictureFormat()->cycle();
+        return true;
+    }
     const bool onControls = m_controlsVisible && m_controlsFocused;
     const bool overlay = overlayShown();
     if (onControls)

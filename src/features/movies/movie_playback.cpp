@@ -27,8 +27,12 @@ MoviePlayback::MoviePlayback(MovieServices services, VodStream movie, QString st
       m_movie(std::move(movie)),
       m_url(std::move(streamUrl)),
       m_timings(timings),
-      m_player(new VodPlayer(services.player, this))
+      m_player(new VodPlayer(services.player, this)),
+      m_tracks(new TrackPanel(this)),
+      m_pictureFormat(new PictureFormatControl(services.player.pictureFormats, this))
 {
+    m_tracks->follow(m_player);
+    m_pictureFormat->follow(m_player);
     m_progressTimer.setInterval(m_timings.progressSaveMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &MoviePlayback::_saveProgress);
     m_bannerTimer.setSingleShot(true);
@@ -153,9 +157,12 @@ QCoro::Task<> MoviePlayback::_startPlayer(std::optional<qint64> fromSeconds)
         if (!self || !m_alive)
             co_return;
     }
-    if (const auto stored = m_s.history.getItem(QString::number(m_movie.stream_id)))
+    if (const auto stored = m_s.history.getItem(QString::number(m_movie.stream_id))) {
         m_storedDurationSeconds = stored->durationSeconds;
+        m_tracks->applyRemembered(stored->audioLanguage, stored->subtitleLanguage);
+    }
     log(QStringLiteral("play from %1 s").arg(fromSeconds.value_or(0)));
+    m_pictureFormat->open(m_url);
     m_player->open(m_url, m_codec);
     if (!fromSeconds || *fromSeconds <= 0)
         m_player->settleResume();
@@ -198,7 +205,8 @@ void MoviePlayback::_saveProgress()
     }
     const QString image = !m_detailsImage.isEmpty() ? m_detailsImage : m_movie.stream_icon;
     m_s.history.saveProgress(QString::number(m_movie.stream_id), m_movie.name, QString(), image, positionSeconds,
-                             durationSeconds, WatchItemType::movie, m_url);
+                             durationSeconds, WatchItemType::movie, m_url,
+                             {m_tracks->chosenAudio(), m_tracks->chosenSubtitle()});
     log(QStringLiteral("progress saved %1/%2 s").arg(positionSeconds).arg(durationSeconds));
 }
 

@@ -4,6 +4,8 @@
 
 #include "api/records.h"
 #include "playback_steps.h"
+#include "picture_format_control.h"
+#include "track_panel.h"
 #include "vod_player.h"
 
 #include <QCoro/QCoroTask>
@@ -22,6 +24,8 @@ class MoviePlayback : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("part of the movie details screen")
     Q_PROPERTY(VodPlayer *player READ player CONSTANT)
+    Q_PROPERTY(TrackPanel *tracks READ tracks CONSTANT)
+    Q_PROPERTY(PictureFormatControl *pictureFormat READ pictureFormat CONSTANT)
     Q_PROPERTY(bool started READ started NOTIFY startedChanged)
     Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
     Q_PROPERTY(bool error READ error NOTIFY errorChanged)
@@ -45,6 +49,8 @@ public:
     ~MoviePlayback() override;
 
     VodPlayer *player() const { return m_player; }
+    TrackPanel *tracks() const { return m_tracks; }
+    PictureFormatControl *pictureFormat() const { return m_pictureFormat; }
     bool started() const { return m_started; }
     bool buffering() const { return m_buffering; }
     bool error() const { return m_error; }
@@ -131,6 +137,8 @@ private:
     QString m_url;
     MovieTimings m_timings;
     VodPlayer *m_player;
+    TrackPanel *m_tracks;
+    PictureFormatControl *m_pictureFormat;
     bool m_alive = true;
     bool m_started = false;
     bool m_keepAwake = false;

@@ -88,7 +88,7 @@ FocusScope {
             spacing: 14
             IconButton { objectName: "playerBack"; icon: "arrow_back"; size: root.base * 2.4; onClicked: root.model.close() }
             Column {
-                width: parent.width - root.base * 2.4 * 3 - 42 - (liveBadge.visible ? liveBadge.width + 14 : 0)
+                width: parent.width - root.base * 2.4 * 5 - 70 - (liveBadge.visible ? liveBadge.width + 14 : 0)
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
                     width: parent.width
@@ -122,6 +122,8 @@ FocusScope {
                 Text { id: liveText; anchors.centerIn: parent; text: "● LIVE"; color: Theme.white; font.bold: true; font.family: Theme.fontFamily; font.pixelSize: root.base * 0.8 }
             }
             IconButton { objectName: "playerPip"; icon: "picture_in_picture_alt"; size: root.base * 2.4; onClicked: root.model.enterPiP(); Basic.ToolTip.text: "Picture in Picture"; Basic.ToolTip.visible: hovered }
+            IconButton { objectName: "playerFormat"; icon: "aspect_ratio"; size: root.base * 2.4; onClicked: root.model.pictureFormat.cycle(); Basic.ToolTip.text: root.model.pictureFormat.label; Basic.ToolTip.visible: hovered }
+            IconButton { objectName: "playerTracks"; icon: "subtitles"; size: root.base * 2.4; onClicked: root.model.tracks.show(); Basic.ToolTip.text: root.model.tracks.title; Basic.ToolTip.visible: hovered }
             IconButton { objectName: "playerMute"; icon: root.model.muted ? "volume_off" : "volume_up"; size: root.base * 2.4; onClicked: root.model.toggleMute() }
         }
         Row {
@@ -158,4 +160,6 @@ FocusScope {
             }
         }
     }
+    PictureFormatToast { control: root.model.pictureFormat }
+    TracksPanel { model: root.model.tracks }
 }

@@ -25,8 +25,12 @@ PlayerScreen::PlayerScreen(PlayerScreenServices services, PlayerScreenArgs args,
       m_args(std::move(args)),
       m_timings(timings),
       m_pipChannel(services.hostChannels),
-      m_player(new VodPlayer(services.player, this))
+      m_player(new VodPlayer(services.player, this)),
+      m_tracks(new TrackPanel(this)),
+      m_pictureFormat(new PictureFormatControl(services.player.pictureFormats, this))
 {
+    m_tracks->follow(m_player);
+    m_pictureFormat->follow(m_player);
     if (m_s.lifecycle) {
         connect(m_s.lifecycle, SIGNAL(paused()), this, SLOT(onApplicationPaused()));
         connect(m_s.lifecycle, SIGNAL(resumed()), this, SLOT(onApplicationResumed()));
@@ -87,9 +91,18 @@ PlayerScreen::PlayerScreen(PlayerScreenServices services, PlayerScreenArgs args,
         }
     });
 
+    // The controls stay while the track panel is open: the control that opened it gets the focus back.
+    connect(m_tracks, &TrackPanel::openChanged, this, [this] {
+        if (m_tracks->isOpen())
+            m_hideTimer.stop();
+        else
+            startHideTimer();
+    });
+
     m_s.window.enterVideoFullscreen();
     m_s.player.keepAwake.acquire();
     log(QStringLiteral("open ") + m_args.title);
+    m_pictureFormat->open(m_args.address);
     m_player->open(m_args.address);
     if (m_args.startSeconds && *m_args.startSeconds > 0)
         launchGuarded(m_player->seekWhenReady(*m_args.startSeconds,
@@ -156,6 +169,16 @@ void PlayerScreen::_seekAccelerated(int direction)
 
 bool PlayerScreen::key(int key, int modifiers, bool autoRepeat)
 {
+    if (KeyMap::action(key, Qt::KeyboardModifiers(modifiers)) == KeyMap::Action::Tracks) {
+        if (!autoRepeat)
+            m_tracks->show();
+        return true;
+    }
+    if (KeyMap::action(key, Qt::KeyboardModifiers(modifiers)) == KeyMap::Action::PictureFormat) {
+        if (!autoRepeat)
+            m_pictureFormat->cycle();
+        return true;
+    }
     if (m_controlsVisible && m_controlsFocused) {
         startHideTimer();
         return false;

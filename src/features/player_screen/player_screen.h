@@ -3,6 +3,8 @@
 #include "live/pip_channel.h"
 #include "playback_steps.h"
 #include "screen_navigator.h"
+#include "picture_format_control.h"
+#include "track_panel.h"
 #include "vod_player.h"
 
 #include <QCoro/QCoroTask>
@@ -54,6 +56,8 @@ class PlayerScreen : public ScreenModel
     QML_ELEMENT
     QML_UNCREATABLE("opened with an address through openPlayerScreen")
     Q_PROPERTY(VodPlayer *player READ player CONSTANT)
+    Q_PROPERTY(TrackPanel *tracks READ tracks CONSTANT)
+    Q_PROPERTY(PictureFormatControl *pictureFormat READ pictureFormat CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY controlsVisibleChanged)
@@ -73,6 +77,8 @@ public:
     ~PlayerScreen() override;
 
     VodPlayer *player() const { return m_player; }
+    TrackPanel *tracks() const { return m_tracks; }
+    PictureFormatControl *pictureFormat() const { return m_pictureFormat; }
     QString title() const { return m_args.title; }
     QString subtitle() const { return m_args.subtitle; }
     bool controlsVisible() const { return m_controlsVisible; }
@@ -137,6 +143,8 @@ private:
     PlayerScreenTimings m_timings;
     PipChannel m_pipChannel;
     VodPlayer *m_player;
+    TrackPanel *m_tracks;
+    PictureFormatControl *m_pictureFormat;
     bool m_alive = true;
     bool m_controlsVisible = true;
     bool m_controlsFocused = false;

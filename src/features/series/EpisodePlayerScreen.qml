@@ -157,7 +157,7 @@ FocusScope {
                 onClicked: root.model.closeScreen()
             }
             Column {
-                anchors { left: backButton.right; leftMargin: root.h * 2; right: miniButton.left; rightMargin: root.h * 2; verticalCenter: parent.verticalCenter }
+                anchors { left: backButton.right; leftMargin: root.h * 2; right: formatButton.left; rightMargin: root.h * 2; verticalCenter: parent.verticalCenter }
                 Text {
                     width: parent.width
                     text: root.model.seriesName
@@ -174,6 +174,28 @@ FocusScope {
                     font.family: Theme.fontFamily
                     font.pixelSize: root.h * 2.4
                 }
+            }
+            IconButton {
+                focusable: false
+                id: formatButton
+                objectName: "episodeFormat"
+                anchors { right: tracksButton.left; rightMargin: root.h * 2; verticalCenter: parent.verticalCenter }
+                size: root.h * 6
+                icon: "aspect_ratio"
+                iconSize: root.h * 3.6
+                tip: root.model.pictureFormat.label
+                onClicked: root.model.pictureFormat.cycle()
+            }
+            IconButton {
+                focusable: false
+                id: tracksButton
+                objectName: "episodeTracks"
+                anchors { right: miniButton.left; rightMargin: root.h * 2; verticalCenter: parent.verticalCenter }
+                size: root.h * 6
+                icon: "subtitles"
+                iconSize: root.h * 3.6
+                tip: root.model.tracks.title
+                onClicked: root.model.tracks.show()
             }
             IconButton {
                 focusable: false
@@ -481,4 +503,7 @@ FocusScope {
             }
         }
     }
+
+    PictureFormatToast { control: root.model.pictureFormat }
+    TracksPanel { model: root.model.tracks }
 }

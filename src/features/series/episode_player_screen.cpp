@@ -22,6 +22,10 @@ EpisodePlayerScreen::EpisodePlayerScreen(SeriesServices services, EpisodePlayerA
       m_player(new VodPlayer(m_s.player, this)),
       m_pipChannel(m_s.hostChannels)
 {
+    m_tracks = new TrackPanel(this);
+    m_tracks->follow(m_player);
+    m_pictureFormat = new PictureFormatControl(m_s.player.pictureFormats, this);
+    m_pictureFormat->follow(m_player);
     for (const Episode &e : std::as_const(m_args.episodes))
         if (e.season == m_args.episode.season)
             m_season << e;
@@ -40,6 +44,13 @@ EpisodePlayerScreen::EpisodePlayerScreen(SeriesServices services, EpisodePlayerA
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(m_s.timings.controlsHideMs);
     connect(&m_hideTimer, &QTimer::timeout, this, &EpisodePlayerScreen::onHide);
+    // No hiding under the track panel: the screen's focus point must not take the keys from it.
+    connect(m_tracks, &TrackPanel::openChanged, this, [this] {
+        if (m_tracks->isOpen())
+            m_hideTimer.stop();
+        else if (m_controlsVisible)
+            restartHide();
+    });
     m_saveTimer.setInterval(m_s.timings.progressSaveMs);
     connect(&m_saveTimer, &QTimer::timeout, this, &EpisodePlayerScreen::saveProgress);
     m_nextTimer.setSingleShot(true);
@@ -128,7 +139,10 @@ void EpisodePlayerScreen::opened()
 
     const std::optional<WatchHistoryItem> item = m_s.history.getItem(m_args.historyId);
     m_storedDuration = item ? item->durationSeconds : 0;
+    if (item)
+        m_tracks->applyRemembered(item->audioLanguage, item->subtitleLanguage);
     log(QStringLiteral("open ") + m_args.label + QStringLiteral(" ") + maskSecrets(m_args.address));
+    m_pictureFormat->open(m_args.address);
     m_player->open(m_args.address, m_args.episode.info.codec_name);
     m_s.player.keepAwake.acquire();
     m_awake = true;
@@ -272,7 +286,8 @@ void EpisodePlayerScreen::saveProgress()
     // A duration not known yet keeps the stored one; one never reported reads as one half.
     const qint64 saved = d >= 1 ? d : (m_storedDuration > 0 ? m_storedDuration : 2 * p);
     m_s.history.saveProgress(m_args.historyId, m_args.seriesName, m_args.label, m_args.cover, p, saved,
-                             WatchItemType::episode, m_args.address);
+                             WatchItemType::episode, m_args.address,
+                             {m_tracks->chosenAudio(), m_tracks->chosenSubtitle()});
 }
 
 // ------------------------------------------------------------------ controls and keys
@@ -319,6 +334,16 @@ bool EpisodePlayerScreen::key(int key, bool release, bool autoRepeat, bool focus
     // them, nothing for the player beneath.
     if (m_resume || endScreenVisible())
         return false;
+    if (action == KeyMap::Action::Tracks) {
+        if (!release && !autoRepeat)
+            m_tracks->show();
+        return true;
+    }
+    if (action == KeyMap::Action::PictureFormat) {
+        if (!release && !autoRepeat)
+            m_pictureFormat->cycle();
+        return true;
+    }
     if (release) {
         if (action == KeyMap::Action::Left || action == KeyMap::Action::Right)
             m_seek.reset();

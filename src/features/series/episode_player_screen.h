@@ -6,6 +6,8 @@
 #include "screen_navigator.h"
 #include "series_episodes.h"
 #include "series_services.h"
+#include "picture_format_control.h"
+#include "track_panel.h"
 #include "vod_player.h"
 
 #include <QTimer>
@@ -23,6 +25,8 @@ class EpisodePlayerScreen : public ScreenModel
     QML_ELEMENT
     QML_UNCREATABLE("opened by the series screens")
     Q_PROPERTY(VodPlayer *player READ player CONSTANT)
+    Q_PROPERTY(TrackPanel *tracks READ tracks CONSTANT)
+    Q_PROPERTY(PictureFormatControl *pictureFormat READ pictureFormat CONSTANT)
     Q_PROPERTY(QString seriesName READ seriesName CONSTANT)
     Q_PROPERTY(QString label READ label CONSTANT)
     Q_PROPERTY(bool error READ error NOTIFY errorChanged)
@@ -61,6 +65,8 @@ public:
     ~EpisodePlayerScreen() override;
 
     VodPlayer *player() const { return m_player; }
+    TrackPanel *tracks() const { return m_tracks; }
+    PictureFormatControl *pictureFormat() const { return m_pictureFormat; }
     const EpisodePlayerArgs &args() const { return m_args; }
     QString seriesName() const { return m_args.seriesName; }
     QString label() const { return m_args.label; }
@@ -158,6 +164,8 @@ private:
     SeriesServices m_s;
     EpisodePlayerArgs m_args;
     VodPlayer *m_player;
+    TrackPanel *m_tracks = nullptr;
+    PictureFormatControl *m_pictureFormat = nullptr;
     PipChannel m_pipChannel;
     QList<Episode> m_season;
     QVariantList m_seasonTiles;

@@ -23,6 +23,8 @@ const IdName kIdNames[] = {
     {SettingId::livePlayer, "live_player"},
     {SettingId::directRendering, "direct_rendering"},
     {SettingId::softwareDecoding, "software_decoding"},
+    {SettingId::audioLanguage, "audio_language"},
+    {SettingId::subtitleLanguage, "subtitle_language"},
     {SettingId::parental, "parental"},
     {SettingId::changePin, "change_pin"},
     {SettingId::parentalCategories, "parental_categories"},

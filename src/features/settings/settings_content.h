@@ -11,7 +11,7 @@
 // Every item the section can activate. The view knows an item by its name (settingIdName).
 enum class SettingId {
     server, user, account, expiry, connections, trial, signOut,
-    attempts, vodPlayer, livePlayer, directRendering, softwareDecoding,
+    attempts, vodPlayer, livePlayer, directRendering, softwareDecoding, audioLanguage, subtitleLanguage,
     parental, changePin, parentalCategories,
     kidMode, kidCategories, kidLanguages,
     speedTest, clearCache,

@@ -3,7 +3,17 @@
 
 #include "settings_content.h"
 
+#include "data/track_languages.h"
+#include "save_failure_notice.h"
+
 using namespace SettingsContent;
+
+namespace {
+QString trackLanguageTitle(bool subtitles)
+{
+    return subtitles ? QStringLiteral("Legendas preferidas") : QStringLiteral("Idioma de áudio preferido");
+}
+} // namespace
 
 QList<SettingsItem> SettingsSection::playbackItems() const
 {
@@ -29,6 +39,12 @@ QList<SettingsItem> SettingsSection::playbackItems() const
                             m_software ? QStringLiteral("Ativa — para boxes com imagem verde ou riscada")
                                        : QStringLiteral("Desativada — hardware (recomendado)")),
                        m_software);
+    if (m_s.trackLanguages) {
+        list << item(SettingId::audioLanguage, "audiotrack", t.blue, trackLanguageTitle(false),
+                     trackLanguageText(m_s.trackLanguages->audio()));
+        list << item(SettingId::subtitleLanguage, "subtitles", t.blue, trackLanguageTitle(true),
+                     trackLanguageText(m_s.trackLanguages->subtitles()));
+    }
     return list;
 }
 
@@ -90,4 +106,39 @@ void SettingsSection::toggleSoftwareDecoding()
     rebuildItems();
     showMessage(m_software ? QStringLiteral("Software ativo (usa o VLC). Sai do player e volta a entrar")
                            : QStringLiteral("Hardware ativo. Sai do player e volta a entrar"));
+}
+
+QString SettingsSection::trackLanguageText(const QString &value) const
+{
+    if (value == QLatin1String(TrackLanguagePrefs::kAutomatic))
+        return QStringLiteral("Automático");
+    if (value == QLatin1String(TrackLanguagePrefs::kOff))
+        return TrackLanguages::subtitlesOffLabel();
+    return TrackLanguages::name(value);
+}
+
+void SettingsSection::openTrackLanguageSheet(bool subtitles)
+{
+    if (!m_s.trackLanguages)
+        return;
+    QStringList values{QLatin1String(TrackLanguagePrefs::kAutomatic)};
+    if (subtitles)
+        values << QLatin1String(TrackLanguagePrefs::kOff);
+    values << TrackLanguages::preferenceLanguages();
+    const QString current = subtitles ? m_s.trackLanguages->subtitles() : m_s.trackLanguages->audio();
+    QStringList labels;
+    QList<bool> selected;
+    for (const QString &v : std::as_const(values)) {
+        labels << trackLanguageText(v);
+        selected << (v == current);
+    }
+    openSheet(new OptionSheetModel(trackLanguageTitle(subtitles), QString(), labels, selected, false,
+                                   [this, values, subtitles](int row) {
+                                       const bool saved = subtitles ? m_s.trackLanguages->setSubtitles(values[row])
+                                                                    : m_s.trackLanguages->setAudio(values[row]);
+                                       if (!saved)
+                                           showMessage(SaveFailureNotice::text());
+                                       rebuildItems();
+                                   },
+                                   this));
 }

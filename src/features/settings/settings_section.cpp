@@ -149,6 +149,12 @@ void SettingsSection::activateItem(const QString &name)
     case SettingId::softwareDecoding:
         toggleSoftwareDecoding();
         break;
+    case SettingId::audioLanguage:
+        openTrackLanguageSheet(false);
+        break;
+    case SettingId::subtitleLanguage:
+        openTrackLanguageSheet(true);
+        break;
     case SettingId::parental:
         launchGuarded(_toggleParental(), this);
         break;

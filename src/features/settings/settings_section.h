@@ -48,6 +48,8 @@ struct SettingsServices
     QString appVersion;
     QString privacyAddress;
     QList<QUrl> speedTestFiles;
+    // The preferred audio and subtitle languages; their tiles show only where given.
+    TrackLanguagePrefs *trackLanguages = nullptr;
 };
 
 struct SettingsTimings
@@ -154,6 +156,9 @@ private:
     void openSheet(OptionSheetModel *sheet);
     void openReconnectSheet();
     void openLanguageSheet();
+    // The preferred audio (false) or subtitle (true) language.
+    void openTrackLanguageSheet(bool subtitles);
+    QString trackLanguageText(const QString &value) const;
     void toggleVodKind();
     void toggleLiveKind();
     void toggleCompatibility();

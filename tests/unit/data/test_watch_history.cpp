@@ -113,6 +113,39 @@ private slots:
         QCOMPARE(item->subtitle, QStringLiteral("T1 E5"));
     }
 
+    // A track choice is stored with its entry, kept by later saves that make none (of this entry and
+    // of others), replaced by a new one, and leaves with the entry when it is finished.
+    void trackChoiceTravelsWithItsEntry()
+    {
+        History h;
+        const QString address = QStringLiteral("http://h/movie/u/p/7.mp4");
+        h.service.saveProgress(QStringLiteral("7"), QStringLiteral("Filme"), {}, {}, 100, 600, WatchItemType::movie,
+                               address, {QStringLiteral("eng"), QStringLiteral("off")});
+        QJsonObject stored = QJsonDocument::fromJson(h.f.raw(kKey)->toUtf8()).array().first().toObject();
+        QCOMPARE(stored.value("audioLanguage").toString(), QStringLiteral("eng"));
+        QCOMPARE(stored.value("subtitleLanguage").toString(), QStringLiteral("off"));
+
+        h.save(QStringLiteral("7"), 110, 600);
+        h.save(QStringLiteral("8"), 10, 600);
+        h.f.restart();
+        WatchHistoryService again(*h.f.helper, h.f.clock, [](const QString &) {});
+        auto item = again.getItem(QStringLiteral("7"));
+        QCOMPARE(item->positionSeconds, 110);
+        QCOMPARE(item->audioLanguage, QStringLiteral("eng"));
+        QCOMPARE(item->subtitleLanguage, QStringLiteral("off"));
+
+        again.saveProgress(QStringLiteral("7"), QStringLiteral("Filme"), {}, {}, 120, 600, WatchItemType::movie,
+                           address, {QStringLiteral("por"), {}});
+        item = again.getItem(QStringLiteral("7"));
+        QCOMPARE(item->audioLanguage, QStringLiteral("por"));
+        QCOMPARE(item->subtitleLanguage, QStringLiteral("off"));
+
+        again.saveProgress(QStringLiteral("7"), QStringLiteral("Filme"), {}, {}, 590, 600, WatchItemType::movie, address);
+        QVERIFY(!again.getItem(QStringLiteral("7")));
+        again.saveProgress(QStringLiteral("7"), QStringLiteral("Filme"), {}, {}, 5, 600, WatchItemType::movie, address);
+        QCOMPARE(again.getItem(QStringLiteral("7"))->audioLanguage, QString());
+    }
+
     void capAndMoveToFront()
     {
         History h;
