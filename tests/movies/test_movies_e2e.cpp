@@ -174,7 +174,9 @@ private slots:
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(app.waitFor("[MOVIES] full screen on", 10000), app.out.constData());
         QVERIFY(keys.focusIs("movie_fullscreen_keyboard"));
-        QVERIFY2(app.waitFor("[WIN-PLAYER] audio track 1", 20000), app.out.constData());
+        // The first track has played since the start, whichever step the engine reported it in.
+        QVERIFY2(QTest::qWaitFor([&] { return app.read().contains("[WIN-PLAYER] audio track 1"); }, 20000),
+                 app.out.constData());
 
         QVERIFY(press("l", "audioRow_0"));
         QVERIFY(press("Down", "audioRow_1"));

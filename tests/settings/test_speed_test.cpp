@@ -8,6 +8,9 @@
 #include "speed_test_screen.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace SettingsTest;
 
@@ -187,21 +190,40 @@ private slots:
         QCOMPARE(screen.startLabel(), QStringLiteral("Iniciar teste"));
     }
 
+    // Leaving the screen while its download stalls closes the connection: a plain server that sends the
+    // headers and a first piece, then nothing, sees the client go.
     void leavingCancelsTheDownload()
     {
         FakeProvider provider;
         QVERIFY(provider.start());
-        provider.setOverride(kFile, {.body = QByteArray(400000, '\0'), .stallAfterBytes = 1000});
+        QTcpServer stalling;
+        QVERIFY(stalling.listen(QHostAddress::LocalHost));
+        QPointer<QTcpSocket> peer;
+        bool asked = false, closed = false;
+        connect(&stalling, &QTcpServer::newConnection, this, [&] {
+            peer = stalling.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, peer, [&] {
+                peer->readAll();
+                if (asked)
+                    return;
+                asked = true;
+                peer->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 400000\r\n\r\n");
+                peer->write(QByteArray(1000, '\0'));
+            });
+            connect(peer, &QTcpSocket::disconnected, peer, [&] { closed = true; });
+        });
         LatencyService latency({{QStringLiteral("Akamai Amsterdam"), provider.baseUrl()}}, LatencyTimings{2000, 1});
         ThroughputLimits slow = quickLimits();
         slow.receiveMs = 60000;
-        auto screen = std::make_unique<SpeedTestScreen>(latency, QList<QUrl>{QUrl(provider.baseUrl() + kFile)}, slow);
+        const QUrl file(QStringLiteral("http://127.0.0.1:%1/speedtest.bin").arg(stalling.serverPort()));
+        auto screen = std::make_unique<SpeedTestScreen>(latency, QList<QUrl>{file}, slow);
         screen->start();
-        QTRY_VERIFY_WITH_TIMEOUT(provider.requestCount(kFile) == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(asked, 20000);
         QTRY_COMPARE(screen->status(), QStringLiteral("A medir velocidade de descarga..."));
-        // The screen goes while its download stalls; the late result finds nobody.
+        QVERIFY(!closed);
         screen.reset();
-        QTest::qWait(0);
+        QTRY_VERIFY_WITH_TIMEOUT(closed, 10000);
+
         // A handle cancelled before the start never reaches the network.
         auto cancelled = std::make_shared<DownloadCancel>();
         cancelled->cancel();
