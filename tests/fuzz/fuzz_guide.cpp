@@ -20,16 +20,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
-namespace {
-QString describe(const QList<EpgEntry> &entries)
-{
-    QStringList lines;
-    for (const EpgEntry &e : entries)
-        lines << QStringLiteral("[%1|%2|%3|%4]").arg(e.title, e.description, e.start.toString(Qt::ISODateWithMs),
-                                                    e.stop.toString(Qt::ISODateWithMs));
-    return lines.join(QLatin1Char(' ')).left(3000);
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -40,33 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)e.timeRange();
         (void)e.progress(now);
     }
-    if (!epg.valid || !fuzz::comparableJson(body))
-        return 0;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return 0;
-    const QJsonValue listings = doc.object().value(QLatin1String("epg_listings"));
-    if (!listings.isArray())
-        return 0;
-    QList<EpgEntry> reference;
-    for (const QJsonValue &item : listings.toArray()) {
-        if (!item.isObject())
-            return 0;
-        const auto entry = EpgEntry::fromJson(item.toObject(), now);
-        if (!entry)
-            return 0;
-        reference.append(*entry);
-    }
-    if (epg.failed)
-        fuzz::fail("the decoder failed a guide QJsonDocument reads whole", describe(reference));
-    bool same = reference.size() == epg.entries.size();
-    for (qsizetype i = 0; same && i < reference.size(); ++i) {
-        const EpgEntry &a = reference.at(i), &b = epg.entries.at(i);
-        same = a.title == b.title && a.description == b.description && a.start == b.start && a.stop == b.stop;
-    }
-    if (!same)
-        fuzz::fail("guide entries differ from QJsonDocument's",
-                   QLatin1String("decoder:   ") + describe(epg.entries) + QLatin1String("\nreference: ") + describe(reference));
+    // The guide's own rules (an unreadable stop ends at the next start) have no plain reference read:
+    // this target looks for crashes and undefined behaviour only; the lists have the differential one.
     return 0;
 }

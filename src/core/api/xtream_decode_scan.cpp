@@ -373,4 +373,57 @@ bool useScanWay(const QString &name)
     return false;
 }
 
+// A big body in pieces of whole characters, as it arrives.
+void BodyPieces::append(const QByteArray &data)
+{
+    m_size += data.size();
+    qsizetype used = 0;
+    while (used < data.size()) {
+        if (m_pieces.isEmpty() || m_pieces.last().size() >= m_pieceBytes) {
+            m_pieces.append(QByteArray());
+            m_pieces.last().reserve(m_pieceBytes + 4);
+        }
+        QByteArray &piece = m_pieces.last();
+        const qsizetype take = std::min(data.size() - used, m_pieceBytes - piece.size());
+        piece.append(data.constData() + used, take);
+        used += take;
+        if (piece.size() < m_pieceBytes)
+            continue;
+        // A piece ends where a character starts, so each piece is whole UTF-8 text on its own.
+        qsizetype cut = piece.size();
+        for (int back = 0; back < 3 && cut > 0 && (uchar(piece[cut - 1]) & 0xC0) == 0x80; ++back)
+            --cut;
+        if (cut > 0 && uchar(piece[cut - 1]) >= 0xC0)
+            --cut;
+        if (cut > 0 && cut < piece.size()) {
+            QByteArray rest = piece.mid(cut);
+            piece.truncate(cut);
+            m_pieces.append(rest);
+            m_pieces.last().reserve(m_pieceBytes + 4);
+        }
+    }
+}
+
+bool BodyPieces::isBlank() const
+{
+    for (const QByteArray &piece : m_pieces)
+        for (const char c : piece)
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
+                return false;
+    return true;
+}
+
+QList<QByteArray> BodyPieces::takeFull()
+{
+    QList<QByteArray> full;
+    if (m_pieces.size() < 2)
+        return full;
+    QByteArray last = m_pieces.takeLast();
+    full = std::exchange(m_pieces, {});
+    m_pieces.append(std::move(last));
+    for (const QByteArray &piece : full)
+        m_size -= piece.size();
+    return full;
+}
+
 } // namespace XtreamDecode
