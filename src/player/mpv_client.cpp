@@ -5,37 +5,97 @@
 #include <mpv/client.h>
 
 #include <QDeadlineTimer>
-#include <QThreadPool>
 
 #include <clocale>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 namespace {
-// Ending a core stops its playback and joins its threads: a noticeable moment, longer on a stalled
-// network stream. The last holder may be the interface or the render thread, so it happens here.
-// One thread, kept: teardowns are rare and need no parallelism. At exit the pool waits for them.
-struct KeptThreadPool : QThreadPool
+// One thread, kept until exit, running its tasks in order. Written on the standard library's locks
+// rather than on QThreadPool, whose hand-overs happen under Qt's own futexes where ThreadSanitizer
+// cannot see them: every hand-over between a player and its cores is then checked.
+class KeptThread
 {
-    KeptThreadPool()
+public:
+    ~KeptThread()
     {
-        setMaxThreadCount(1);
-        setExpiryTimeout(-1);
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
     }
+
+    void start(std::function<void()> task)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { loop(); });
+        m_tasks.push_back(std::move(task));
+        m_wake.notify_all();
+    }
+
+    // waitMs < 0 waits for as long as it takes.
+    bool waitForDone(qint64 waitMs)
+    {
+        std::unique_lock lock(m_mutex);
+        const auto idle = [this] { return m_tasks.empty() && !m_busy; };
+        if (waitMs < 0) {
+            m_idle.wait(lock, idle);
+            return true;
+        }
+        return m_idle.wait_for(lock, std::chrono::milliseconds(waitMs), idle);
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+            if (m_tasks.empty())
+                return;
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            m_busy = true;
+            lock.unlock();
+            task();
+            task = nullptr; // its captures end here, before the wait counts the thread idle
+            lock.lock();
+            m_busy = false;
+            m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::function<void()>> m_tasks;
+    std::thread m_thread;
+    bool m_busy = false;
+    bool m_stopping = false;
 };
 
-QThreadPool &teardowns()
+// Ending a core stops its playback and joins its threads: a noticeable moment, longer on a stalled
+// network stream. The last holder may be the interface or the render thread, so it happens here.
+// At exit the thread finishes what it was given.
+KeptThread &teardowns()
 {
-    static KeptThreadPool pool;
-    return pool;
+    static KeptThread thread;
+    return thread;
 }
 
 // Where cores are made: the first one loads libmpv and its libraries, which takes long enough to
-// freeze the window if the interface thread did it. One thread, kept, like the teardowns.
-QThreadPool &startups()
+// freeze the window if the interface thread did it.
+KeptThread &startups()
 {
-    static KeptThreadPool pool;
-    return pool;
+    static KeptThread thread;
+    return thread;
 }
 } // namespace
 
@@ -48,15 +108,15 @@ MpvCore::~MpvCore()
 void MpvCore::finishTeardowns()
 {
     // A start that ends after its player went hands its core to the teardowns.
-    startups().waitForDone();
-    teardowns().waitForDone();
+    startups().waitForDone(-1);
+    teardowns().waitForDone(-1);
 }
 
 bool MpvCore::finishTeardowns(int waitMs)
 {
     const QDeadlineTimer deadline(waitMs);
-    return startups().waitForDone(int(deadline.remainingTime()))
-        && teardowns().waitForDone(int(deadline.remainingTime()));
+    return startups().waitForDone(deadline.remainingTime())
+        && teardowns().waitForDone(deadline.remainingTime());
 }
 
 // What the worker made, handed to the client on the interface thread. The client may go first: then

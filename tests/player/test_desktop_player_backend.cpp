@@ -25,6 +25,17 @@ int threadCount()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
+QString threadNames()
+{
+    QStringList names;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        comm.open(QIODevice::ReadOnly);
+        names.append(QString::fromUtf8(comm.readAll().trimmed()));
+    }
+    return names.join(QLatin1Char(','));
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -360,7 +371,7 @@ private slots:
             b.dispose();
         }
         MpvCore::finishTeardowns();
-        QTRY_VERIFY_WITH_TIMEOUT(threadCount() <= baseline, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(threadCount() <= baseline, qPrintable(threadNames()), 10000);
     }
 };
 

@@ -69,6 +69,7 @@ struct FakeProvider::State
     std::thread thread;
     std::atomic<int> port{0};
     std::atomic<bool> stopping{false};
+    std::atomic<bool> poolReady{false};
 
     mutable std::mutex mutex;
     QString username = QLatin1String(kUsername);
@@ -506,7 +507,11 @@ FakeProvider::FakeProvider(FakeCatalogue catalogue) : d(std::make_unique<State>(
         installer.append(char(x & 0xff));
     }
     d->installer = installer;
-    d->server.new_task_queue = [] { return new httplib::ThreadPool(48); };
+    d->server.new_task_queue = [this] {
+        auto *pool = new httplib::ThreadPool(48);
+        d->poolReady = true;
+        return pool;
+    };
     d->server.set_keep_alive_timeout(2);
     d->server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) { d->handle(req, res); });
 }
@@ -521,16 +526,18 @@ bool FakeProvider::start(quint16 port, const QString &host)
     if (d->thread.joinable())
         return true;
     d->stopping = false;
+    d->poolReady = false;
     const std::string h = host.toStdString();
     int bound = port == 0 ? d->server.bind_to_any_port(h) : (d->server.bind_to_port(h, port) ? port : -1);
     if (bound <= 0)
         return false;
     d->port = bound;
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
-    // A stop() that comes before the accept loop runs is lost and the loop never ends; wait for it.
-    for (int i = 0; i < 500 && !d->server.is_running(); ++i)
+    // A stop() that comes before the accept loop runs is lost and the loop never ends; wait for it, and
+    // for its worker threads, which the server makes only after it says it is running.
+    for (int i = 0; i < 500 && !(d->server.is_running() && d->poolReady); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return d->server.is_running();
+    return d->server.is_running() && d->poolReady;
 }
 
 void FakeProvider::stop()
