@@ -7,11 +7,10 @@
 #include <mpv/render.h>
 
 #include "log/console.h"
+#include "platform/shared_library.h"
 
 #include <QByteArray>
 #include <QList>
-
-#include <dlfcn.h>
 
 #include <mutex>
 
@@ -19,7 +18,7 @@ namespace {
 
 struct Api
 {
-    void *library = nullptr;
+    SharedLibrary library;
     QString error;
     decltype(&::mpv_error_string) error_string = nullptr;
     decltype(&::mpv_create) create = nullptr;
@@ -43,7 +42,7 @@ struct Api
     template <typename F>
     bool resolve(F &slot, const char *name)
     {
-        slot = reinterpret_cast<F>(dlsym(library, name));
+        slot = reinterpret_cast<F>(library.symbol(name));
         if (!slot)
             error = QStringLiteral("libmpv lacks ") + QLatin1String(name);
         return slot != nullptr;
@@ -55,16 +54,8 @@ struct Api
         const QByteArray chosen = qgetenv("VELKARAN_LIBMPV");
         const QList<QByteArray> names = chosen.isEmpty() ? QList<QByteArray>{"libmpv.so.2", "libmpv.so"}
                                                          : QList<QByteArray>{chosen};
-        QString loaderError;
-        for (const QByteArray &name : names) {
-            library = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
-            if (library)
-                break;
-            if (const char *text = dlerror())
-                loaderError = QString::fromLocal8Bit(text);
-        }
-        if (!library) {
-            fail(QStringLiteral("libmpv cannot be opened: ") + loaderError);
+        if (!library.open(names)) {
+            fail(QStringLiteral("libmpv cannot be opened: ") + library.error());
             return;
         }
         // The calls below are made with the argument layouts of the headers we were built with; a
@@ -105,8 +96,7 @@ struct Api
 
     void close()
     {
-        dlclose(library);
-        library = nullptr;
+        library.close();
         create = nullptr;
     }
 
@@ -133,9 +123,9 @@ namespace MpvOnDemand {
 bool load(QString *error)
 {
     const Api &a = api();
-    if (!a.library && error)
+    if (!a.library.isOpen() && error)
         *error = a.error;
-    return a.library != nullptr;
+    return a.library.isOpen();
 }
 
 } // namespace MpvOnDemand
@@ -146,13 +136,13 @@ extern "C" {
 const char *mpv_error_string(int error)
 {
     const Api &a = api();
-    return a.library ? a.error_string(error) : "libmpv is not available";
+    return a.library.isOpen() ? a.error_string(error) : "libmpv is not available";
 }
 
 mpv_handle *mpv_create(void)
 {
     const Api &a = api();
-    return a.library ? a.create() : nullptr;
+    return a.library.isOpen() ? a.create() : nullptr;
 }
 
 int mpv_initialize(mpv_handle *ctx) { return api().initialize(ctx); }
