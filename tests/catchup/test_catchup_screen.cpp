@@ -4,6 +4,7 @@
 #include "ui/ui_harness.h"
 
 #include "catchup_player_screen.h"
+#include "track_panel.h"
 #include "api/stream_addresses.h"
 
 #include <QQuickWindow>
@@ -139,6 +140,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(litShare(w->grabWindow(), QRect(400, 250, 480, 220)) > 0.5, 20000);
         QVERIFY(visibleText(w->contentItem(), QStringLiteral("catchupControls")));
         ui.screenshot(QStringLiteral("catchup_player"));
+
+        // L: the audio and subtitle panel, on the stream's one audio track, subtitles off; Back returns
+        // the keys to the player.
+        press(w, Qt::Key_L);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("audioRow_0"));
+        QTRY_COMPARE(player->tracks()->audioRows().size(), 1);
+        QVERIFY(player->tracks()->audioRows().at(0).toMap().value(QStringLiteral("current")).toBool());
+        QCOMPARE(player->tracks()->subtitleRows().size(), 1);
+        press(w, Qt::Key_Right);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("subtitleRow_0"));
+        ui.screenshot(QStringLiteral("catchup_player_tracks"));
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!player->tracks()->isOpen());
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("catchupPlayerKeys"));
+        QCOMPARE(f.navigator.current(), player);
+
         press(w, Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(!player->playing(), 10000);
         QVERIFY(f.navigator.pop(0));

@@ -4,6 +4,7 @@
 #include "ui/ui_harness.h"
 
 #include "series_detail_wrapper.h"
+#include "track_panel.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -202,6 +203,22 @@ private slots:
         QTRY_COMPARE(ui.focusedName(), QStringLiteral("resumeFromStart"));
         press(w, Qt::Key_Return);
         QTRY_VERIFY(!player->resumeVisible());
+
+        // Paused, L opens the audio and subtitle panel on the episode's one audio track; Back gives
+        // the focus back to where it was.
+        press(w, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->playing(), 10000);
+        QTRY_VERIFY(settled(ui));
+        const QString beforePanel = ui.focusedName();
+        press(w, Qt::Key_L);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("audioRow_0"));
+        QTRY_COMPARE(player->tracks()->audioRows().size(), 1);
+        QCOMPARE(player->tracks()->subtitleRows().size(), 1);
+        ui.screenshot(QStringLiteral("episode_tracks_panel"));
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!player->tracks()->isOpen());
+        QTRY_COMPARE(ui.focusedName(), beforePanel);
+        QCOMPARE(f.navigator.current(), player);
 
         // Back returns to the series panel.
         press(w, Qt::Key_Escape);
