@@ -1,4 +1,5 @@
 #include "live_fixture.h"
+#include "track_panel.h"
 #include "ui/ui_harness.h"
 
 #include <QCoro/QCoroTask>
@@ -107,6 +108,18 @@ private slots:
         ui.screenshot(QStringLiteral("live_channel_strip"));
         press(w, Qt::Key_Escape);
         QVERIFY(!full.stripOpen());
+
+        // L: the audio and subtitle panel over the channel; Back returns the keys to the full screen.
+        press(w, Qt::Key_L);
+        QTRY_COMPARE(ui.focusedName(), QStringLiteral("audioRow_0"));
+        QTRY_COMPARE(full.tracks()->audioRows().size(), 1);
+        QCOMPARE(full.tracks()->subtitleRows().size(), 1);
+        ui.screenshot(QStringLiteral("live_tracks_panel"));
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!full.tracks()->isOpen());
+        QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("fullscreenLayer"))->hasActiveFocus());
+        QVERIFY(full.active());
+
         press(w, Qt::Key_Escape);
         QVERIFY(!full.active());
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("channel_102"))->hasActiveFocus());
