@@ -3,7 +3,7 @@
 #include <malloc.h>
 
 namespace {
-constexpr int kDirectFromSystemBytes = 512 * 1024;
+constexpr int kDirectFromSystemBytes = 64 * 1024 * 1024;
 }
 
 void applyAllocatorPolicy()

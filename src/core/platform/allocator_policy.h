@@ -1,8 +1,10 @@
 #pragma once
 
-// Large buffers (list bodies and their pieces, pictures being decoded) come straight from the system
-// and go back to it when freed. Left to itself, glibc raises that threshold after the first large
-// free, and from then on keeps freed bodies in the heap of the thread that received them, where the
-// thread decoding the records cannot reuse them: the process then holds a body's worth of memory
-// after every list. Call once, first thing in main.
+// Whole bodies of the largest lists (tens of megabytes) come straight from the system and go back to it
+// when freed. Left to itself, glibc raises that threshold after the first large free, and from then on
+// keeps freed bodies in the heap of the thread that received them, where the thread decoding the
+// records cannot reuse them: the process then holds a body's worth of memory after every list.
+// The pieces a list arrives in (up to a few megabytes) stay below the threshold: taken from and given
+// back to the heap, they are reused instead of being mapped, faulted in page by page and unmapped
+// again, which cost a quarter of a sign-in. Call once, first thing in main.
 void applyAllocatorPolicy();
