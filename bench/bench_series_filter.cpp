@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
@@ -163,21 +164,29 @@ Window {
         std::printf("grid not found\n");
         return 1;
     }
-    const auto timed = [&](const std::function<void()> &interaction) {
+    // An interaction as the user sees it: the browser's pass, the grid told of the rows that changed
+    // and laid out again. The share before the layout (the pass and the signals it sends) is shown
+    // beside the whole.
+    std::map<const std::vector<double> *, double> passMax;
+    const auto timed = [&](std::vector<double> &into, const std::function<void()> &interaction) {
         QElapsedTimer t;
         t.start();
         interaction();
+        double &pass = passMax[&into];
+        pass = std::max(pass, t.nsecsElapsed() / 1e6);
         QMetaObject::invokeMethod(grid, "forceLayout");
-        const double ms = t.nsecsElapsed() / 1e6;
+        into.push_back(t.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return ms;
     };
-    const auto report = [](const char *label, const std::vector<double> &ms) {
+    const auto report = [&](const char *label, const std::vector<double> &ms) {
         const double frame = 1000.0 / 60.0;
         const double max = *std::max_element(ms.begin(), ms.end());
-        std::printf("%-40s max %6.2f ms, median %6.2f ms (%.2fx): max / 60 Hz frame = %.2fx (budget 1.0x)\n", label, max,
-                    medianMs(ms), medianMs(ms) / frame, max / frame);
+        std::printf("%-40s max %6.2f ms, median %6.2f ms (%.2fx), before the layout max %6.2f ms: max / 60 Hz frame = "
+                    "%.2fx (budget 1.0x)\n",
+                    label, max, medianMs(ms), medianMs(ms) / frame, passMax[&ms],
+                    max / frame);
+        passMax.erase(&ms);
     };
     const QList<SeriesCategory> categories = browser.categoryList();
     const QString word = QStringLiteral("noite");
@@ -185,21 +194,21 @@ Window {
         std::vector<double> typed, erased, cleared, categoryChanges, sorts;
         for (int r = 0; r < kRounds; ++r) {
             for (int i = 1; i <= word.size(); ++i)
-                typed.push_back(timed([&] { browser._searchSeries(word.left(i)); }));
+                timed(typed, [&] { browser._searchSeries(word.left(i)); });
             for (int i = word.size() - 1; i >= 1; --i)
-                erased.push_back(timed([&] { browser._searchSeries(word.left(i)); }));
+                timed(erased, [&] { browser._searchSeries(word.left(i)); });
             browser._searchSeries(word);
-            cleared.push_back(timed([&] { browser._searchSeries(QString()); }));
+            timed(cleared, [&] { browser._searchSeries(QString()); });
         }
         const QString back = browser.sortKey();
         for (int r = 0; r < kRounds; ++r)
             for (const QString &key : {QStringLiteral("name"), QStringLiteral("recent")})
-                sorts.push_back(timed([&] { browser.setSort(key); }));
+                timed(sorts, [&] { browser.setSort(key); });
         browser.setSort(back);
         for (int r = 0; r < kRounds; ++r) {
             const SeriesCategory c = categories.at(r * 37 % categories.size());
-            categoryChanges.push_back(timed([&] { QCoro::waitFor(browser._selectCategory(c)); }));
-            categoryChanges.push_back(timed([&] { QCoro::waitFor(browser._selectCategory(std::nullopt)); }));
+            timed(categoryChanges, [&] { QCoro::waitFor(browser._selectCategory(c)); });
+            timed(categoryChanges, [&] { QCoro::waitFor(browser._selectCategory(std::nullopt)); });
         }
         std::printf("%s\n", where);
         report("  typed character on \"Todos\"", typed);
