@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <cstdio>
 #include <vector>
 
@@ -144,43 +145,49 @@ Window {
         return 1;
     }
     MoviesBrowser &browser = *screen.browser();
-    // An interaction as the user sees it: the browser's pass, the grid's reset and the delegates of
-    // the first rows built again.
-    const auto timed = [&](const std::function<void()> &interaction) {
+    // An interaction as the user sees it: the browser's pass, the grid told of the rows that changed
+    // and laid out again. The share before the layout (the pass and the signals it sends) is shown
+    // beside the whole.
+    std::map<const std::vector<double> *, double> passMax;
+    const auto timed = [&](std::vector<double> &into, const std::function<void()> &interaction) {
         QElapsedTimer t;
         t.start();
         interaction();
+        double &pass = passMax[&into];
+        pass = std::max(pass, t.nsecsElapsed() / 1e6);
         QMetaObject::invokeMethod(grid, "forceLayout");
-        const double ms = t.nsecsElapsed() / 1e6;
+        into.push_back(t.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return ms;
     };
-    const auto report = [](const char *label, const std::vector<double> &ms) {
+    const auto report = [&](const char *label, const std::vector<double> &ms) {
         const double frame = 1000.0 / 60.0;
         const double max = *std::max_element(ms.begin(), ms.end());
-        std::printf("%-40s max %6.2f ms, median %6.2f ms (%.2fx): max / 60 Hz frame = %.2fx (budget 1.0x)\n", label, max,
-                    medianMs(ms), medianMs(ms) / frame, max / frame);
+        std::printf("%-40s max %6.2f ms, median %6.2f ms (%.2fx), before the layout max %6.2f ms: max / 60 Hz frame = "
+                    "%.2fx (budget 1.0x)\n",
+                    label, max, medianMs(ms), medianMs(ms) / frame, passMax[&ms],
+                    max / frame);
+        passMax.erase(&ms);
     };
     const QString word = QStringLiteral("noite");
     const auto interactions = [&](const char *where) {
         std::vector<double> typed, erased, cleared, categories, sorts;
         for (int r = 0; r < kRounds; ++r) {
             for (int i = 1; i <= word.size(); ++i)
-                typed.push_back(timed([&] { browser._searchMovies(word.left(i)); }));
+                timed(typed, [&] { browser._searchMovies(word.left(i)); });
             for (int i = word.size() - 1; i >= 1; --i)
-                erased.push_back(timed([&] { browser._searchMovies(word.left(i)); }));
+                timed(erased, [&] { browser._searchMovies(word.left(i)); });
             browser._searchMovies(word);
-            cleared.push_back(timed([&] { browser._searchMovies(QString()); }));
+            timed(cleared, [&] { browser._searchMovies(QString()); });
         }
         const QString back = browser.sortKey();
         for (int r = 0; r < kRounds; ++r)
             for (const QString &key : {QStringLiteral("name"), QStringLiteral("oldest"), QStringLiteral("recent")})
-                sorts.push_back(timed([&] { browser.setSortKey(key); }));
+                timed(sorts, [&] { browser.setSortKey(key); });
         browser.setSortKey(back);
         for (int r = 0; r < kRounds; ++r) {
-            categories.push_back(timed([&] { QCoro::waitFor(browser._selectCategory(categoriesList.at(r * 37 % kCategories))); }));
-            categories.push_back(timed([&] { QCoro::waitFor(browser._selectCategory(std::nullopt)); }));
+            timed(categories, [&] { QCoro::waitFor(browser._selectCategory(categoriesList.at(r * 37 % kCategories))); });
+            timed(categories, [&] { QCoro::waitFor(browser._selectCategory(std::nullopt)); });
         }
         std::printf("%s\n", where);
         report("  typed character on \"Todos\"", typed);

@@ -1,6 +1,7 @@
 #include "live_fixture.h"
 
 #include "live/channel_search.h"
+#include "search/substring_index.h"
 
 #include <QCoro/QCoroTask>
 
@@ -28,6 +29,39 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, folded);
         QCOMPARE(ChannelSearch::fold(text), folded);
+    }
+
+    // The names a search runs over, as one run: what it finds per name, by the whole run or one name.
+    void substringIndex_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("never across two names") << QStringLiteral("bc") << QList<int>{};
+        QTest::newRow("twice in one name, and the last name") << QStringLiteral("ab") << QList<int>{0, 5};
+        QTest::newRow("two-byte letters") << QStringLiteral("ão j") << QList<int>{2};
+        QTest::newRow("four-byte characters") << QStringLiteral("🇵🇹") << QList<int>{4};
+        QTest::newRow("a whole name") << QStringLiteral("cd") << QList<int>{1};
+        QTest::newRow("empty finds every name") << QString() << QList<int>{0, 1, 2, 3, 4, 5};
+    }
+    void substringIndex()
+    {
+        QFETCH(QString, needle);
+        QFETCH(QList<int>, found);
+        const std::vector<QString> names{QStringLiteral("ab"),    QStringLiteral("cd"), QStringLiteral("são joão"),
+                                         QString(),               QStringLiteral("🇵🇹 tv"), QStringLiteral("abab")};
+        const SubstringIndex index(names);
+        std::vector<char> hits(names.size(), 0);
+        index.mark(needle.toUtf8(), hits);
+        QList<int> marked, one;
+        for (int i = 0; i < int(names.size()); ++i) {
+            if (hits[size_t(i)])
+                marked << i;
+            if (index.contains(i, needle.toUtf8()))
+                one << i;
+            QCOMPARE(index.contains(i, needle.toUtf8()), names[size_t(i)].contains(needle));
+        }
+        QCOMPARE(marked, found);
+        QCOMPARE(one, found);
     }
 
     void wordsSplitAtRunsOfSpace()

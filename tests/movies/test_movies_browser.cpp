@@ -122,6 +122,36 @@ private slots:
         QCOMPARE(b.shownIds().size(), 6);
     }
 
+    // A backspace takes back the rows of the shorter query typed before, unless the order or the
+    // category changed since; each step must give what a pass from scratch gives.
+    void backspaceMatchesAPassFromScratch()
+    {
+        Browser b, scratch;
+        QVERIFY(b.open());
+        QVERIFY(scratch.open());
+        const auto check = [&](const QString &query) {
+            b.browser->_searchMovies(query);
+            scratch.browser->setSortKey(b.browser->sortKey());
+            scratch.browser->_searchMovies(QString());
+            scratch.browser->_searchMovies(query);
+            return b.shownIds() == scratch.shownIds();
+        };
+        for (const QString &q : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("a"), QStringLiteral("ab"),
+                                 QStringLiteral("abe"), QStringLiteral("ab"), QStringLiteral("a"), QString()})
+            QVERIFY2(check(q), qPrintable(q));
+        b.browser->_searchMovies(QStringLiteral("e"));
+        b.browser->_searchMovies(QStringLiteral("er"));
+        b.browser->setSortKey(QStringLiteral("name"));
+        QVERIFY(check(QStringLiteral("e")));
+        b.browser->_searchMovies(QStringLiteral("er"));
+        b.choose(QStringLiteral("1"));
+        scratch.choose(QStringLiteral("1"));
+        b.browser->_searchMovies(QStringLiteral("e"));
+        b.browser->_searchMovies(QStringLiteral("er"));
+        QVERIFY(check(QStringLiteral("e")));
+        QVERIFY(check(QString()));
+    }
+
     // A sort change reorders the rows already found; it must give what a pass from scratch gives.
     void sortChangeMatchesAPassFromScratch()
     {

@@ -46,7 +46,8 @@ LiveCatalogue::LiveCatalogue(QList<LiveCategory> categories, QList<LiveChannel> 
         categoryIndex.insert(m_categories.at(i).category_id, i);
 
     const int n = size();
-    m_folded.resize(n);
+    std::vector<QString> folded;
+    folded.reserve(size_t(n));
     m_channelCategory.resize(n);
     m_indexById.reserve(n);
     // Languages feed only the kid-channel filter, which exists only in kid mode.
@@ -57,7 +58,7 @@ LiveCatalogue::LiveCatalogue(QList<LiveCategory> categories, QList<LiveChannel> 
     }
     for (int i = 0; i < n; ++i) {
         const LiveChannel &c = m_channels.at(i);
-        m_folded[i] = ChannelSearch::fold(c.name);
+        folded.push_back(ChannelSearch::fold(c.name));
         const int ci = categoryIndex.value(c.category_id, -1);
         m_channelCategory[i] = ci;
         ++m_countByCategory[c.category_id];
@@ -77,6 +78,35 @@ LiveCatalogue::LiveCatalogue(QList<LiveCategory> categories, QList<LiveChannel> 
             m_kidCount += m_kidPass[i] ? 1 : 0;
         }
     }
+    m_folded = SubstringIndex(folded);
+}
+
+QList<int> LiveCatalogue::search(const QList<int> &pool, const QStringList &words) const
+{
+    if (words.isEmpty())
+        return pool;
+    QList<QByteArray> needles;
+    for (const QString &w : words)
+        needles << w.toUtf8();
+    // The longest word rules out the most channels: asked first, over the whole run when the pool is
+    // a good part of the catalogue.
+    std::stable_sort(needles.begin(), needles.end(), [](const QByteArray &a, const QByteArray &b) { return a.size() > b.size(); });
+    std::vector<char> hits;
+    if (pool.size() > size() / 8) {
+        hits.assign(size_t(size()), 0);
+        m_folded.mark(needles.first(), hits);
+    }
+    QList<int> out;
+    for (int i : pool) {
+        if (!hits.empty() ? !hits[size_t(i)] : !m_folded.contains(i, needles.first()))
+            continue;
+        bool all = true;
+        for (qsizetype w = 1; w < needles.size() && all; ++w)
+            all = m_folded.contains(i, needles.at(w));
+        if (all)
+            out << i;
+    }
+    return out;
 }
 
 QList<int> LiveCatalogue::channelsIn(const QString &categoryId) const

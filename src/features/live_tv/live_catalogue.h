@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/records.h"
+#include "search/substring_index.h"
 
 #include <QHash>
 #include <QList>
@@ -26,7 +27,9 @@ public:
     int size() const { return int(m_channels.size()); }
     // The first channel with this stream id, or -1.
     int indexOf(qint64 streamId) const { return m_indexById.value(streamId, -1); }
-    const QString &foldedName(int i) const { return m_folded.at(i); }
+    // The channels of `pool` (indexes in ascending order) whose folded name holds every one of the
+    // folded `words`, in the pool's order.
+    QList<int> search(const QList<int> &pool, const QStringList &words) const;
     // Index of the channel's category among the server's, -1 when none matches.
     int categoryIndex(int i) const { return m_channelCategory.at(i); }
     const QString &language(int i) const { return m_language.at(i); }
@@ -42,7 +45,7 @@ public:
 private:
     QList<LiveCategory> m_categories;
     QList<LiveChannel> m_channels;
-    QList<QString> m_folded;
+    SubstringIndex m_folded;
     QList<int> m_channelCategory;
     QList<QString> m_language; // kid mode only
     QList<bool> m_kidPass;     // kid mode only

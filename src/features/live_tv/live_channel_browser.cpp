@@ -439,11 +439,7 @@ void LiveChannelBrowser::_desktopSearch(const QString &text)
     // the last results are searched instead of the whole pool.
     const QString folded = words.join(QLatin1Char(' '));
     const bool narrow = m_lastSearch && isOpen(kSearchId) && folded.startsWith(m_lastSearch->folded);
-    QList<int> results;
-    for (int i : narrow ? m_lastSearch->results : _searchPool()) {
-        if (ChannelSearch::matchesAll(m_catalogue.foldedName(i), words))
-            results << i;
-    }
+    QList<int> results = m_catalogue.search(narrow ? m_lastSearch->results : _searchPool(), words);
     m_lastSearch = LastSearch{folded, results};
     const QString trimmed = text.trimmed();
     if (!isOpen(kSearchId))

@@ -68,12 +68,12 @@ MovieGridModel::MovieGridModel(MoviesBrowser &browser, const Clock &clock)
 
 int MovieGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_browser.shownCount();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 QVariant MovieGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount() || index.row() >= m_browser.shownCount())
         return {};
     const VodStream &m = m_browser.shownAt(index.row());
     switch (role) {
@@ -93,7 +93,24 @@ QHash<int, QByteArray> MovieGridModel::roleNames() const
 void MovieGridModel::reset()
 {
     beginResetModel();
+    m_rows = m_browser.shownCount();
     endResetModel();
+}
+
+void MovieGridModel::refresh()
+{
+    const int rows = m_browser.shownCount();
+    if (rows < m_rows) {
+        beginRemoveRows({}, rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    } else if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
+    if (m_rows > 0)
+        emit dataChanged(index(0), index(m_rows - 1));
 }
 
 // ------------------------------------------------------------------ the browser
@@ -182,12 +199,22 @@ void MoviesBrowser::setCatalogue(QList<VodCategory> categories, QList<VodStream>
     m_config = std::move(config);
     m_categories = std::move(categories);
     m_all = std::move(movies);
-    m_lowerNames.clear();
-    m_lowerNames.reserve(size_t(m_all.size()));
     m_counts.clear();
-    for (const VodStream &m : std::as_const(m_all)) {
-        m_lowerNames.push_back(m.name.toLower());
-        ++m_counts[m.category_id];
+    m_categoryNumber.clear();
+    m_categoryOf.clear();
+    m_categoryOf.reserve(size_t(m_all.size()));
+    {
+        std::vector<QString> lowerNames;
+        lowerNames.reserve(size_t(m_all.size()));
+        for (const VodStream &m : std::as_const(m_all)) {
+            lowerNames.push_back(m.name.toLower());
+            ++m_counts[m.category_id];
+            auto number = m_categoryNumber.constFind(m.category_id);
+            if (number == m_categoryNumber.cend())
+                number = m_categoryNumber.insert(m.category_id, int(m_categoryNumber.size()));
+            m_categoryOf.push_back(number.value());
+        }
+        m_names = SubstringIndex(lowerNames);
     }
     // Every order is made once per catalogue, so that a change of sort is a pass, not a sort.
     const auto &all = m_all;
@@ -210,37 +237,62 @@ void MoviesBrowser::setCatalogue(QList<VodCategory> categories, QList<VodStream>
 void MoviesBrowser::_applyFilter()
 {
     const QString needle = m_query.toLower();
+    if (!m_shownValid)
+        m_earlier.clear();
+    // A shorter query typed earlier over the same category and order (a backspace): its rows again.
+    while (!m_earlier.empty() && !needle.startsWith(m_earlier.back().first))
+        m_earlier.pop_back();
+    if (!m_earlier.empty() && m_earlier.back().first == needle) {
+        m_shown = std::move(m_earlier.back().second);
+        m_earlier.pop_back();
+        m_shownQuery = needle;
+        return;
+    }
+    const QByteArray needleText = needle.toUtf8();
     // A longer query over the same category and order only drops rows: narrow the shown list.
     const bool narrow = m_shownValid && needle.startsWith(m_shownQuery) && !m_shownQuery.isEmpty();
     std::vector<int> result;
     if (narrow) {
         result.reserve(m_shown.size());
         for (int i : m_shown)
-            if (m_lowerNames[size_t(i)].contains(needle))
+            if (m_names.contains(i, needleText))
                 result.push_back(i);
     } else {
-        QSet<QString> kidIds;
+        // Which category numbers may show: the chosen one, or in kid mode those of the kept categories.
         const bool kidFilter = !m_selected && m_config && m_config->kidModeEnabled;
-        if (kidFilter)
-            for (const VodCategory &c : std::as_const(m_categories))
-                kidIds.insert(c.category_id);
+        std::vector<char> allowed;
+        if (m_selected || kidFilter) {
+            allowed.assign(m_categoryNumber.size(), 0);
+            const auto allow = [&](const QString &id) {
+                const auto it = m_categoryNumber.constFind(id);
+                if (it != m_categoryNumber.cend())
+                    allowed[size_t(it.value())] = 1;
+            };
+            if (m_selected)
+                allow(m_selected->category_id);
+            else
+                for (const VodCategory &c : std::as_const(m_categories))
+                    allow(c.category_id);
+        }
+        std::vector<char> hits;
+        if (!needle.isEmpty()) {
+            hits.assign(size_t(m_all.size()), 0);
+            m_names.mark(needleText, hits);
+        }
         result.reserve(size_t(m_all.size()));
         const std::vector<int> *order = orderFor(m_sortKey);
         const int n = int(m_all.size());
         for (int k = 0; k < n; ++k) {
             const int i = order ? (*order)[size_t(k)] : k;
-            const VodStream &m = m_all.at(i);
-            if (m_selected) {
-                if (m.category_id != m_selected->category_id)
-                    continue;
-            } else if (kidFilter && !kidIds.contains(m.category_id)) {
+            if (!hits.empty() && !hits[size_t(i)])
                 continue;
-            }
-            if (!needle.isEmpty() && !m_lowerNames[size_t(i)].contains(needle))
+            if (!allowed.empty() && !allowed[size_t(m_categoryOf[size_t(i)])])
                 continue;
             result.push_back(i);
         }
     }
+    if (m_shownValid && !m_shownQuery.isEmpty() && needle.startsWith(m_shownQuery) && needle != m_shownQuery)
+        m_earlier.emplace_back(m_shownQuery, std::move(m_shown));
     m_shown = std::move(result);
     m_shownQuery = needle;
     m_shownValid = true;
@@ -264,7 +316,7 @@ void MoviesBrowser::_searchMovies(const QString &text)
     m_query = text;
     _applyFilter();
     ++m_generation;
-    m_gridRows->reset();
+    m_gridRows->refresh();
     emit filterChanged();
 }
 
@@ -272,7 +324,11 @@ void MoviesBrowser::setSortKey(const QString &key)
 {
     m_sortKey = key;
     const std::vector<int> *order = orderFor(key);
-    if (order && m_shownValid && m_shownQuery == m_query.toLower()) {
+    if (order && m_shownValid && m_shown.size() == size_t(m_all.size())) {
+        // Every movie shows: the order itself.
+        m_shown = *order;
+        m_earlier.clear();
+    } else if (order && m_shownValid && m_shownQuery == m_query.toLower()) {
         // The same rows in another order: one pass over that order picks them, without matching the
         // query against every name again.
         std::vector<bool> shown(size_t(m_all.size()), false);
@@ -284,12 +340,13 @@ void MoviesBrowser::setSortKey(const QString &key)
             if (shown[size_t(i)])
                 result.push_back(i);
         m_shown = std::move(result);
+        m_earlier.clear();
     } else {
         m_shownValid = false;
         _applyFilter();
     }
     ++m_generation;
-    m_gridRows->reset();
+    m_gridRows->refresh();
     emit filterChanged();
 }
 
@@ -335,7 +392,7 @@ QCoro::Task<> MoviesBrowser::_selectCategory(std::optional<VodCategory> category
     _applyFilter();
     ++m_generation;
     m_categoryRows->refreshSelection();
-    m_gridRows->reset();
+    m_gridRows->refresh();
     emit filterChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/records.h"
 #include "data/parental_service.h"
+#include "search/substring_index.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
@@ -52,10 +53,16 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
     void reset();
+    // The shown list changed: the rows both lists have change in place and only the difference in
+    // length is inserted or removed, so the grid keeps the delegates it has instead of building them
+    // all again.
+    void refresh();
 
 private:
     MoviesBrowser &m_browser;
     const Clock &m_clock;
+    // The rows the views were told of; the shown list may already be longer or shorter.
+    int m_rows = 0;
 };
 
 // The movies browser: categories with their counts, the filter pass (category, search, sort), the PIN
@@ -163,11 +170,15 @@ private:
     XtreamCredentials m_line;
     QList<VodStream> m_all;
     // Lower-cased names, made once per catalogue so a keystroke does not lower-case it again.
-    std::vector<QString> m_lowerNames;
+    SubstringIndex m_names;
     // The catalogue's indexes in each sort order.
     std::vector<int> m_byRecent, m_byOldest, m_byName;
     QList<VodCategory> m_categories;
     QHash<QString, int> m_counts;
+    // Each movie's category as a number (its place among the catalogue's category ids), so the pass
+    // compares numbers rather than texts.
+    std::vector<int> m_categoryOf;
+    QHash<QString, int> m_categoryNumber;
     std::optional<ParentalConfig> m_config;
     std::optional<VodCategory> m_selected;
     QString m_query;
@@ -176,6 +187,9 @@ private:
     // What the shown list was made from: a longer query over the same category and sort only narrows it.
     QString m_shownQuery;
     bool m_shownValid = false;
+    // The rows found for each shorter query typed on the way to the shown one (same category and
+    // order): a backspace takes them back instead of searching again.
+    std::vector<std::pair<QString, std::vector<int>>> m_earlier;
     int m_generation = 0;
     bool m_sortSheetOpen = false;
     MovieCategoryModel *m_categoryRows;

@@ -276,7 +276,8 @@ FocusScope {
                 }
                 Connections {
                     target: root.browser
-                    function onFilterChanged() { grid.positionViewAtBeginning() }
+                    // The rows change in place: the first one becomes current, as a new list would have it.
+                    function onFilterChanged() { grid.currentIndex = 0; grid.positionViewAtBeginning() }
                 }
             }
 

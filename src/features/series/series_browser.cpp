@@ -57,6 +57,14 @@ QCoro::Task<> SeriesBrowser::_loadAll()
 
 void SeriesBrowser::_applyFilter()
 {
+    filterRows();
+    rebuildCategories();
+    publishMarks();
+    emit filterChanged();
+}
+
+void SeriesBrowser::filterRows()
+{
     QSet<QString> allowed;
     const bool kid = m_config && m_config->kidModeEnabled;
     if (kid)
@@ -64,6 +72,11 @@ void SeriesBrowser::_applyFilter()
             allowed.insert(c.category_id);
     const QSet<qint64> followed(m_following.begin(), m_following.end());
     const QString needle = m_query.toLower();
+    std::vector<char> hits;
+    if (!needle.isEmpty()) {
+        hits.assign(size_t(m_all.size()), 0);
+        m_names.mark(needle.toUtf8(), hits);
+    }
 
     QList<SeriesStream> out;
     // The catalogue in the chosen order already: the pass keeps the rows it meets, and sorts nothing.
@@ -78,26 +91,24 @@ void SeriesBrowser::_applyFilter()
         } else if (s.category_id != m_selected->category_id) {
             continue;
         }
-        if (!needle.isEmpty() && !m_lowerNames[size_t(i)].contains(needle))
+        if (!hits.empty() && !hits[size_t(i)])
             continue;
         out << s;
     }
     m_shown = out;
     m_gridModel->reset(m_shown);
-    rebuildCategories();
-    publishMarks();
-    emit filterChanged();
 }
 
 void SeriesBrowser::indexCatalogue()
 {
-    m_lowerNames.clear();
-    m_lowerNames.reserve(size_t(m_all.size()));
     m_perCategory.clear();
+    std::vector<QString> lowerNames;
+    lowerNames.reserve(size_t(m_all.size()));
     for (const SeriesStream &s : std::as_const(m_all)) {
-        m_lowerNames.push_back(s.name.toLower());
+        lowerNames.push_back(s.name.toLower());
         m_perCategory[s.category_id] += 1;
     }
+    m_names = SubstringIndex(lowerNames);
     const auto &all = m_all;
     m_byRecent.resize(size_t(m_all.size()));
     std::iota(m_byRecent.begin(), m_byRecent.end(), 0);
@@ -179,14 +190,16 @@ void SeriesBrowser::_searchSeries(const QString &text)
 {
     m_query = text;
     ++m_generation;
-    _applyFilter();
+    filterRows();
+    emit filterChanged();
 }
 
 void SeriesBrowser::setSort(const QString &key)
 {
     m_sort = key == QLatin1String("name") ? key : QStringLiteral("recent");
     ++m_generation;
-    _applyFilter();
+    filterRows();
+    emit filterChanged();
 }
 
 QCoro::Task<> SeriesBrowser::_selectCategory(std::optional<SeriesCategory> category)

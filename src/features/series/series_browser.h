@@ -2,6 +2,7 @@
 
 #include "api/records.h"
 #include "data/parental_service.h"
+#include "search/substring_index.h"
 #include "series_list_models.h"
 #include "series_services.h"
 
@@ -93,6 +94,8 @@ signals:
 
 private:
     void indexCatalogue();
+    // The rows of the category, text and order, into the grid; the category column stays as it is.
+    void filterRows();
     void rebuildCategories();
     void publishMarks();
 
@@ -102,7 +105,7 @@ private:
     QList<SeriesStream> m_all;
     // Made once per catalogue: lower-cased names, the rows of each category, and the catalogue's
     // indexes in each sort order, so that a keystroke or a sort change is one pass.
-    std::vector<QString> m_lowerNames;
+    SubstringIndex m_names;
     QHash<QString, int> m_perCategory;
     std::vector<int> m_byRecent, m_byName;
     QList<SeriesStream> m_shown;

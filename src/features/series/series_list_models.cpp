@@ -6,27 +6,37 @@
 
 void SeriesGridModel::reset(QList<SeriesStream> shown)
 {
-    beginResetModel();
     m_series = std::move(shown);
-    endResetModel();
+    const int rows = int(m_series.size());
+    if (rows < m_rows) {
+        beginRemoveRows({}, rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    } else if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
+    if (m_rows > 0)
+        emit dataChanged(index(0), index(m_rows - 1));
 }
 
 void SeriesGridModel::setMarks(QSet<qint64> followed, QMap<qint64, bool> newEpisodes)
 {
     m_followed = std::move(followed);
     m_new = std::move(newEpisodes);
-    if (!m_series.isEmpty())
-        emit dataChanged(index(0), index(int(m_series.size()) - 1), {IsNewRole, FollowedRole});
+    if (m_rows > 0)
+        emit dataChanged(index(0), index(m_rows - 1), {IsNewRole, FollowedRole});
 }
 
 int SeriesGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_series.size());
+    return parent.isValid() ? 0 : m_rows;
 }
 
 QVariant SeriesGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_series.size())
+    if (!index.isValid() || index.row() >= m_rows || index.row() >= m_series.size())
         return {};
     const SeriesStream &s = m_series.at(index.row());
     switch (role) {

@@ -19,6 +19,8 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
+    // The rows both lists have change in place and only the difference in length is inserted or
+    // removed, so the grid keeps the delegates it has instead of building them all again.
     void reset(QList<SeriesStream> shown);
     // Bookmarks and badges change without changing the rows.
     void setMarks(QSet<qint64> followed, QMap<qint64, bool> newEpisodes);
@@ -30,6 +32,8 @@ public:
 
 private:
     QList<SeriesStream> m_series;
+    // The rows the views were told of; the list may already be longer or shorter.
+    int m_rows = 0;
     QSet<qint64> m_followed;
     QMap<qint64, bool> m_new;
 };
