@@ -54,7 +54,7 @@ void AppContext::registerScreens()
                          &HomeShellModel::onApplicationPaused);
         const LiveTvServices live{xtream,      storageService, favorites, parental, pinDialogs,
                                   liveTvController, appWindow, playerContext, hostChannels,
-                                  deviceInfo,  clock,          &backgroundPlayback};
+                                  deviceInfo,  clock,          &backgroundPlayback, &navigator};
         registerLiveTvSection(*shell, live);
         registerCatchupSection(*shell, CatchupServices{xtream, navigator, appWindow, playerContext, clock, &backgroundPlayback});
         const auto movies = std::make_shared<const MovieScreens>(

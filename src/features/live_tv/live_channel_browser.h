@@ -42,7 +42,7 @@ public:
 
     enum ListKind { CategoryList = 0, ChannelList = 1 };
     Q_ENUM(ListKind)
-    enum SidebarAction { NoAction = 0, FocusSearch = 1, FocusList = 2 };
+    enum SidebarAction { NoAction = 0, FocusSearch = 1, FocusList = 2, OpenGuide = 3 };
     Q_ENUM(SidebarAction)
 
     struct Services
