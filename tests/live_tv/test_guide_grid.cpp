@@ -361,11 +361,16 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(env.provider.requestCount(QStringLiteral("get_simple_data_table")), 2 * page + margin);
 
-        // Slow answers: while the first four are under way, five pages go by; rows paged past before
-        // their turn never reach the server.
+        // Slow answers: five pages go by, the first two with the event loop running between them (their
+        // requests start, four at a time), the last three in one burst; rows paged past before their
+        // turn never reach the server.
         env.provider.resetCounts();
         env.provider.setOverride(QStringLiteral("get_simple_data_table"), {.delayMs = 300});
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 2; ++i) {
+            press(env.grid, Qt::Key_PageDown);
+            QTest::qWait(20);
+        }
+        for (int i = 0; i < 3; ++i)
             press(env.grid, Qt::Key_PageDown);
         const int first = env.grid.firstRow();
         QCOMPARE(first, 5 * page);

@@ -155,18 +155,52 @@ FocusScope {
         anchors { left: parent.left; right: parent.right; top: ruler.bottom; bottom: parent.bottom }
         clip: true
         interactive: false
+        // A buffer of rows would be made in the same pass as the key that scrolls: no gain, more work.
         cacheBuffer: 0
         reuseItems: true
         model: view.grid.rows
-        contentY: view.grid.firstRow * view.rowHeight + originY
         delegate: GuideRow {
             width: rows.width
             height: view.rowHeight
             channelWidth: view.channelWidth
             viewOffset: view.grid.viewOffset
             pixelsPerSec: view.pixelsPerSec
-            focusVisible: keys.activeFocus
-            onCellClicked: (row, index) => view.grid.cellClicked(row, index)
+            onClicked: (row, offset) => view.grid.clickedAt(row, offset)
+        }
+        function follow() { positionViewAtIndex(view.grid.firstRow, ListView.Beginning) }
+        Connections {
+            target: view.grid
+            function onFirstRowChanged() { rows.follow() }
+        }
+        onCountChanged: follow()
+    }
+
+    // The focused cell's ring: one item over the rows, moved with the focus.
+    Item {
+        objectName: "guideFocusedCell"
+        visible: view.grid.open && keys.activeFocus
+        x: view.channelWidth
+        y: rows.y
+        width: view.timeWidth
+        height: rows.height
+        clip: true
+        Rectangle {
+            x: (view.grid.focusOffset - view.grid.viewOffset) * view.pixelsPerSec - 1
+            y: (view.grid.focusedRow - view.grid.firstRow) * view.rowHeight + 1
+            width: Math.max(6, view.grid.focusLength * view.pixelsPerSec + 2)
+            height: view.rowHeight - 2
+            radius: 9
+            color: "transparent"
+            border.width: 3
+            border.color: Theme.primary
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 3
+                radius: 6
+                color: "transparent"
+                border.width: 2
+                border.color: Theme.white
+            }
         }
     }
 

@@ -14,9 +14,9 @@ Item {
     property real channelWidth: 160
     property real viewOffset: 0
     property real pixelsPerSec: 0.01
-    property bool focusVisible: true
 
-    signal cellClicked(int row, int index)
+    // A click `offset` seconds along the time axis.
+    signal clicked(int row, real offset)
 
     objectName: "guideRow_" + streamId
 
@@ -26,12 +26,23 @@ Item {
         y: 2
         radius: 8
         color: row.focusedIndex !== -2 ? Theme.alpha(Theme.primary, 0.16) : Theme.sidebar
-        ChannelLogo {
+        // A plain picture: a row is made on every step down the list, so it stays light.
+        Image {
             id: logoBadge
-            url: row.logo
-            size: row.height * 0.68
-            isSelected: row.focusedIndex !== -2
+            width: row.height * 0.62
+            height: width
             anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+            source: row.logo
+            sourceSize.width: width * 2
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+            Icon {
+                anchors.centerIn: parent
+                visible: row.logo === "" || logoBadge.status === Image.Error
+                name: "tv"
+                size: parent.width * 0.7
+                color: row.focusedIndex !== -2 ? Theme.primary : Theme.dimText
+            }
         }
         Text {
             anchors { left: logoBadge.right; leftMargin: 8; right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
@@ -64,7 +75,6 @@ Item {
                 required property var modelData
                 readonly property bool focused: row.focusedIndex === modelData.index
                 readonly property int kind: modelData.kind
-                objectName: focused ? "guideFocusedCell" : ""
                 x: (modelData.offset - row.viewOffset) * row.pixelsPerSec + 2
                 y: 4
                 width: Math.max(2, modelData.length * row.pixelsPerSec - 4)
@@ -72,17 +82,6 @@ Item {
                 radius: 6
                 color: kind === 1 ? Theme.alpha(Theme.primary, 0.22)
                      : kind === 2 ? Theme.alpha(Theme.white, 0.04) : Theme.alpha(Theme.white, 0.09)
-                border.width: focused && row.focusVisible ? 2 : 0
-                border.color: Theme.white
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.margins: -3
-                    radius: 8
-                    color: "transparent"
-                    border.width: 3
-                    border.color: Theme.primary
-                    visible: parent.focused && row.focusVisible
-                }
                 Text {
                     // The title stays readable where the programme began before the edge of the view.
                     x: Math.max(10, -parent.x + 10)
@@ -96,11 +95,11 @@ Item {
                     font.bold: parent.focused
                     font.pixelSize: row.height * 0.27
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: row.cellClicked(row.index, modelData.index)
-                }
             }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: (mouse) => row.clicked(row.index, row.viewOffset + mouse.x / row.pixelsPerSec)
         }
     }
 }

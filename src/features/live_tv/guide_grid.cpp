@@ -17,6 +17,9 @@ using namespace GuideTimeline;
 GuideGrid::GuideGrid(XtreamService &xtream, const Clock &clock, QObject *parent)
     : QObject(parent), m_xtream(xtream), m_clock(clock), m_rowModel(new GuideRowModel(*this))
 {
+    m_requestSoon.setSingleShot(true);
+    m_requestSoon.setInterval(0);
+    connect(&m_requestSoon, &QTimer::timeout, this, &GuideGrid::requestNow);
     m_nowTick.setInterval(kNowTickMs);
     connect(&m_nowTick, &QTimer::timeout, this, [this] {
         refreshRows(0, rowCount());
@@ -72,6 +75,7 @@ void GuideGrid::close()
         return;
     m_open = false;
     m_nowTick.stop();
+    m_requestSoon.stop();
     m_details = false;
     // Requests still waiting for their turn are not wanted any more; answers already kept stay.
     m_wanted.clear();
@@ -183,6 +187,19 @@ QString GuideGrid::focusDescription() const
 {
     const auto e = focusedProgramme();
     return e ? e->description : QString();
+}
+
+std::pair<qint64, qint64> GuideGrid::focusSpan() const
+{
+    if (!m_open)
+        return {0, 0};
+    if (const auto e = focusedProgramme()) {
+        const QDateTime s = std::max(e->start, rowReach(m_row));
+        return {m_origin.secsTo(s), s.secsTo(std::min(e->stop, m_end))};
+    }
+    // A row without a guide is one cell across the view.
+    const QDateTime s = std::max(rowReach(m_row), m_viewStart);
+    return {m_origin.secsTo(s), s.secsTo(std::min(m_viewStart.addSecs(m_spanSecs), m_end))};
 }
 
 int GuideGrid::focusKind() const
@@ -302,8 +319,11 @@ void GuideGrid::focusMoved(int oldRow)
 {
     follow();
     requestAround();
-    refreshRows(oldRow, oldRow + 1);
-    refreshRows(m_row, m_row + 1);
+    // Only which cell is focused changed there: the rows keep their cells.
+    if (oldRow != m_row && oldRow >= 0 && oldRow < rowCount())
+        m_rowModel->refreshFocus(oldRow);
+    if (m_row < rowCount())
+        m_rowModel->refreshFocus(m_row);
     emit focusChanged();
 }
 
@@ -390,17 +410,14 @@ void GuideGrid::closeDetails()
     emit detailsChanged();
 }
 
-void GuideGrid::cellClicked(int row, int index)
+void GuideGrid::clickedAt(int row, qint64 offsetSecs)
 {
-    if (!m_open || row < 0 || row >= rowCount())
+    if (!m_open || row < 0 || row >= rowCount() || m_details)
         return;
     const int oldRow = m_row;
     m_row = row;
-    m_index = index;
-    if (const auto e = focusedProgramme())
-        m_anchor = std::max(e->start, m_viewStart);
-    else
-        m_index = -1;
+    m_anchor = m_origin.addSecs(offsetSecs);
+    resolveIndex();
     focusMoved(oldRow);
     activate();
 }
@@ -408,6 +425,12 @@ void GuideGrid::cellClicked(int row, int index)
 // ------------------------------------------------------------------ loading
 
 void GuideGrid::requestAround()
+{
+    if (m_open && !m_requestSoon.isActive())
+        m_requestSoon.start();
+}
+
+void GuideGrid::requestNow()
 {
     if (!m_open)
         return;

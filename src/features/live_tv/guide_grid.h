@@ -47,6 +47,9 @@ class GuideGrid : public QObject
     Q_PROPERTY(QString focusTitle READ focusTitle NOTIFY focusChanged)
     Q_PROPERTY(QString focusDescription READ focusDescription NOTIFY focusChanged)
     Q_PROPERTY(int focusKind READ focusKind NOTIFY focusChanged)
+    // Where the focused cell lies on the time axis (seconds from the axis' start), for the focus ring.
+    Q_PROPERTY(qint64 focusOffset READ focusOffset NOTIFY focusChanged)
+    Q_PROPERTY(qint64 focusLength READ focusLength NOTIFY focusChanged)
     Q_PROPERTY(bool detailsOpen READ detailsOpen NOTIFY detailsChanged)
 
 public:
@@ -72,8 +75,8 @@ public:
     Q_INVOKABLE bool key(int key, int modifiers = 0);
     Q_INVOKABLE void activate();
     Q_INVOKABLE void closeDetails();
-    // A click on a cell.
-    Q_INVOKABLE void cellClicked(int row, int index);
+    // A click on a row, `offsetSecs` along the time axis: the programme there is focused and activated.
+    Q_INVOKABLE void clickedAt(int row, qint64 offsetSecs);
 
     GuideRowModel *rowModel() const { return m_rowModel; }
     int rowCount() const { return m_rows.count ? m_rows.count() : 0; }
@@ -95,6 +98,8 @@ public:
     QString focusTitle() const;
     QString focusDescription() const;
     int focusKind() const;
+    qint64 focusOffset() const { return focusSpan().first; }
+    qint64 focusLength() const { return focusSpan().second; }
     bool detailsOpen() const { return m_details; }
 
     // The row's programmes inside its reach (empty while not loaded), by start.
@@ -125,6 +130,7 @@ signals:
 private:
     QCoro::Task<> fetch(qint64 streamId);
     void requestAround();
+    void requestNow();
     void moveAlong(int delta);
     void moveToRow(int row);
     void resolveIndex();
@@ -134,6 +140,7 @@ private:
     void refreshRows(int from, int to);
     void focusMoved(int oldRow);
     QDateTime rowReach(int row) const;
+    std::pair<qint64, qint64> focusSpan() const;
 
     XtreamService &m_xtream;
     const Clock &m_clock;
@@ -157,4 +164,6 @@ private:
     QHash<qint64, std::shared_ptr<QObject>> m_wanted;
     GuideRowModel *m_rowModel;
     QTimer m_nowTick;
+    // Requests go out after the key that asked for them, once for a burst of keys.
+    QTimer m_requestSoon;
 };

@@ -20,8 +20,8 @@ QVariant GuideRowModel::data(const QModelIndex &index, int role) const
     case LogoRole: return m_grid.channelAt(row).stream_icon;
     case ArchiveRole: return m_grid.channelAt(row).tv_archive;
     case CellsRole: {
-        const qint64 span = m_grid.spanSecs();
-        return m_grid.cells(row, m_grid.viewStart().addSecs(-span), m_grid.viewStart().addSecs(2 * span));
+        const qint64 slot = 30 * 60;
+        return m_grid.cells(row, m_grid.viewStart().addSecs(-slot), m_grid.viewStart().addSecs(m_grid.spanSecs() + slot));
     }
     case FocusedIndexRole:
         // -2: the focus is on another row.
@@ -40,6 +40,12 @@ void GuideRowModel::reset()
 {
     beginResetModel();
     endResetModel();
+}
+
+void GuideRowModel::refreshFocus(int row)
+{
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(row), index(row), {FocusedIndexRole});
 }
 
 void GuideRowModel::refresh(int first, int last)

@@ -6,7 +6,7 @@
 class GuideGrid;
 
 // The grid's rows: one per channel of the category. Only rows on screen get a delegate, and a row's
-// cells are worked out when the view asks for them, for the time in view and a screen either side.
+// cells are worked out when the view asks for them, for the time in view and a slot either side.
 class GuideRowModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,6 +21,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     void reset();
     void refresh(int first, int last);
+    void refreshFocus(int row);
 
 private:
     GuideGrid &m_grid;
