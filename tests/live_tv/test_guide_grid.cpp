@@ -422,6 +422,39 @@ private slots:
         QVERIFY(section->_handleBack());
         QVERIFY(!grid.isOpen());
     }
+
+    // Opened from the category list the grid shows every channel a search could, never one of a locked
+    // category; opened on a category, that category's channels (favourites as the sidebar has them).
+    void rowsAreTheShownChannels()
+    {
+        LiveTest::Fixture f;
+        QVERIFY(f.start());
+        f.favorites.toggleFavorite(201);
+        f.parental.setParentalEnabled(true);
+        LiveTvSection &section = f.open();
+        GuideGrid &grid = *section.guide();
+        const auto ids = [&] {
+            QList<qint64> out;
+            for (int i = 0; i < grid.rowCount(); ++i)
+                out << grid.channelAt(i).stream_id;
+            return out;
+        };
+        section.openGuide();
+        QVERIFY(grid.isOpen());
+        QVERIFY(ids().contains(101));
+        QVERIFY(!ids().contains(301));
+        QVERIFY(section._handleBack());
+        f.openCategory(QStringLiteral("2"));
+        QTRY_VERIFY(f.browser().showingChannels());
+        section.openGuide();
+        QCOMPARE(ids(), f.shownIds());
+        f.browser().backToCategories();
+        QTRY_VERIFY(!f.browser().showingChannels());
+        f.openCategory(QLatin1String(LiveChannelBrowser::kFavoritesId));
+        QTRY_VERIFY(f.browser().showingChannels());
+        section.openGuide();
+        QCOMPARE(ids(), QList<qint64>{201});
+    }
 };
 
 int main(int argc, char **argv)

@@ -193,7 +193,9 @@ void LiveTvSection::openGuide()
     if (!m_alive || m_browser->loading() || m_fullscreen->active())
         return;
     const LiveChannelBrowser *browser = m_browser;
-    GuideRows rows{[browser] { return browser->stripCount(); }, [browser](int i) { return browser->stripAt(i); }};
+    const auto channels = std::make_shared<const QList<int>>(m_browser->guideChannels());
+    GuideRows rows{[channels] { return int(channels->size()); },
+                   [browser, channels](int i) { return browser->channelAt(channels->at(i)); }};
     const auto selected = m_playback->selectedChannel();
     m_guide->open(std::move(rows), selected ? std::optional<qint64>(selected->stream_id) : std::nullopt);
     if (!m_zoneAsked && m_s.navigator) {

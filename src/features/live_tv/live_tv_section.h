@@ -50,8 +50,8 @@ public:
     void _enterPiP();
 
     Q_INVOKABLE void enterPiP() { _enterPiP(); }
-    // The programme grid over the section, on the channels the sidebar shows (all of them while the
-    // category list is shown).
+    // The programme grid over the section, on the channels the sidebar shows (while the category list
+    // is shown, every channel outside a locked category; the kid channels in kid mode).
     Q_INVOKABLE void openGuide();
 
     // Shown as a page of its own (above the home shell), Back is the section's first: full screen and
