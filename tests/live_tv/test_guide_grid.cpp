@@ -384,8 +384,8 @@ private slots:
     }
 
     // From the section: OK on an ended programme of an archive channel pushes the catch-up player with
-    // the programme's start written in the panel's own zone, as the catch-up browser does; the grid is
-    // still there when the player goes.
+    // the programme's start written in the panel's own zone, as the catch-up browser does; the live
+    // channel stops under it and plays again, and the grid is still there, when the player goes.
     void endedProgrammeOpensCatchup()
     {
         FakeCatalogue catalogue = FakeCatalogue::fixture();
@@ -399,6 +399,9 @@ private slots:
                                 f.window,   f.player.context,  f.channels,  f.deviceInfo, f.clock, nullptr, &navigator};
         auto section = std::make_unique<LiveTvSection>(services, LiveTvShellHooks{}, f.timings);
         SETTLE_OR_FAIL([&] { return !section->browser()->loading(); }, 10000, "the live TV browser never loaded");
+        // A channel plays under the grid; it stops for the catch-up player and comes back after it.
+        QCoro::waitFor(section->_selectChannel(section->browser()->allChannels().first()));
+        QTRY_VERIFY_WITH_TIMEOUT(section->playback()->engine()->isPlaying(), 20000);
         section->openGuide();
         GuideGrid &grid = *section->guide();
         QVERIFY(grid.isOpen());
@@ -416,8 +419,10 @@ private slots:
                  qPrintable(player->address()));
         QCOMPARE(player->title(), past.title);
         QCOMPARE(player->timeRange(), past.timeRange());
+        QTRY_VERIFY(!section->playback()->engine()->isPlaying());
         player->close();
         QTRY_COMPARE(navigator.depth(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(section->playback()->engine()->isPlaying(), 20000);
         QVERIFY(grid.isOpen());
         QVERIFY(section->_handleBack());
         QVERIFY(!grid.isOpen());
