@@ -278,11 +278,13 @@ private slots:
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<qint64>("streamId");
         QTest::addColumn<QString>("title");
-        QTest::newRow("on air") << QList<int>{} << "play" << qint64(11) << "Filme da Noite";
-        QTest::newRow("ended, archive") << QList<int>{Qt::Key_Left} << "catchup" << qint64(11) << "Jornal";
-        QTest::newRow("ended, no archive") << QList<int>{Qt::Key_Down, Qt::Key_Left} << "details" << qint64(12) << "Tarde";
-        QTest::newRow("later") << QList<int>{Qt::Key_Right, Qt::Key_Right} << "details" << qint64(11) << "Manhã";
-        QTest::newRow("no guide") << QList<int>{Qt::Key_Down, Qt::Key_Down} << "play" << qint64(13) << "";
+        QTest::addColumn<bool>("catchupPlayer");
+        QTest::newRow("on air") << QList<int>{} << "play" << qint64(11) << "Filme da Noite" << true;
+        QTest::newRow("ended, archive") << QList<int>{Qt::Key_Left} << "catchup" << qint64(11) << "Jornal" << true;
+        QTest::newRow("ended, archive, no catch-up player") << QList<int>{Qt::Key_Left} << "details" << qint64(11) << "Jornal" << false;
+        QTest::newRow("ended, no archive") << QList<int>{Qt::Key_Down, Qt::Key_Left} << "details" << qint64(12) << "Tarde" << true;
+        QTest::newRow("later") << QList<int>{Qt::Key_Right, Qt::Key_Right} << "details" << qint64(11) << "Manhã" << true;
+        QTest::newRow("no guide") << QList<int>{Qt::Key_Down, Qt::Key_Down} << "play" << qint64(13) << "" << true;
     }
     void okByProgramme()
     {
@@ -290,7 +292,9 @@ private slots:
         QFETCH(QString, outcome);
         QFETCH(qint64, streamId);
         QFETCH(QString, title);
+        QFETCH(bool, catchupPlayer);
         Env env(springNight());
+        env.grid.setCatchupAvailable(catchupPlayer);
         env.channels = {channel(11, QStringLiteral("Um"), true), channel(12, QStringLiteral("Dois"), false),
                         channel(13, QStringLiteral("Três"), false)};
         env.grid.open(env.rows());

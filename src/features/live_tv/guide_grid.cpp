@@ -392,7 +392,7 @@ void GuideGrid::activate()
         emit playRequested(channel);
         return;
     }
-    if (kindOf(*e) == Ended && channel.tv_archive && e->stop > rowReach(m_row)) {
+    if (kindOf(*e) == Ended && channel.tv_archive && m_catchup && e->stop > rowReach(m_row)) {
         consoleLine(QStringLiteral("[GUIDE] catch-up %1 at %2").arg(channel.stream_id).arg(e->start.toString(Qt::ISODate)));
         emit catchupRequested(channel, *e);
         return;

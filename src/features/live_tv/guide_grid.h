@@ -68,6 +68,8 @@ public:
     void open(GuideRows rows, std::optional<qint64> focusStreamId = std::nullopt);
     void close();
     bool isOpen() const { return m_open; }
+    // Without a catch-up player an ended programme shows its details too.
+    void setCatchupAvailable(bool on) { m_catchup = on; }
 
     // What the view fits: rows on screen and the seconds of time across.
     Q_INVOKABLE void setViewport(int rows, qint64 spanSecs);
@@ -159,6 +161,7 @@ private:
     QDateTime m_viewStart;
     QVariantList m_ruler;
     bool m_details = false;
+    bool m_catchup = true;
     // Guides kept for the grid's life, trimmed to its reach; requests under way keep their row wanted.
     QHash<qint64, std::shared_ptr<const QList<EpgEntry>>> m_guides;
     QHash<qint64, std::shared_ptr<QObject>> m_wanted;

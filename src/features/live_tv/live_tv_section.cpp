@@ -36,6 +36,7 @@ LiveTvSection::LiveTvSection(LiveTvServices services, LiveTvShellHooks hooks, Li
     m_browser = new LiveChannelBrowser({m_s.xtream, m_s.favorites, m_s.parental, m_s.pin}, this);
     m_fullscreen = new LiveFullscreen(*m_browser, *m_playback, m_s.window, m_timings, this);
     m_guide = new GuideGrid(m_s.xtream, m_s.clock, this);
+    m_guide->setCatchupAvailable(m_s.navigator != nullptr);
     connect(m_guide, &GuideGrid::playRequested, this, &LiveTvSection::playFromGuide);
     connect(m_guide, &GuideGrid::catchupRequested, this, &LiveTvSection::catchupFromGuide);
 
