@@ -54,7 +54,7 @@ void AppContext::registerScreens()
                          &HomeShellModel::onApplicationPaused);
         const LiveTvServices live{xtream,      storageService, favorites, parental, pinDialogs,
                                   liveTvController, appWindow, playerContext, hostChannels,
-                                  deviceInfo,  clock,          &backgroundPlayback};
+                                  deviceInfo,  clock,          &backgroundPlayback, &navigator};
         registerLiveTvSection(*shell, live);
         registerCatchupSection(*shell, CatchupServices{xtream, navigator, appWindow, playerContext, clock, &backgroundPlayback});
         const auto movies = std::make_shared<const MovieScreens>(
@@ -93,8 +93,11 @@ void AppContext::registerScreens()
                            navigator.push(playerScreen(item.streamUrl, item.title, item.subtitle, item.positionSeconds));
                        },
                        [this, home, live] {
+                           // The kids' page has no catch-up, as their home has none.
+                           LiveTvServices kids = live;
+                           kids.navigator = nullptr;
                            if (home)
-                               navigator.push(liveTvPage(*home, live));
+                               navigator.push(liveTvPage(*home, kids));
                        },
                        [this](std::unique_ptr<ScreenModel> page) { navigator.push(std::move(page)); }});
         registerSeriesSection(*shell, series);

@@ -43,6 +43,8 @@ const std::array kBindings{
     Binding{Qt::Key_F5, kNone, Action::Refresh, true, true},
     Binding{Qt::Key_L, kNone, Action::Tracks, true, false},
     Binding{Qt::Key_Z, kNone, Action::PictureFormat, true, false},
+    Binding{Qt::Key_G, kNone, Action::Guide, true, false},
+    Binding{Qt::Key_Guide, kNone, Action::Guide, true, false},
     Binding{Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier, Action::ToggleFullscreen, true, true},
 };
 

@@ -30,6 +30,8 @@ enum class Action {
     // The players: the audio and subtitle panel, the next picture format.
     Tracks,
     PictureFormat,
+    // Live TV: the programme grid.
+    Guide,
 };
 Q_ENUM_NS(Action)
 

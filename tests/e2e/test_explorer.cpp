@@ -110,7 +110,8 @@ private slots:
         QStringList backTraps;
         qInfo("explorer seed %u", walk.seed);
         QRandomGenerator random(walk.seed);
-        static const char *const moves[] = {"Up", "Down", "Left", "Right", "Return"};
+        // "g" opens the programme grid in Live TV and is nothing elsewhere (a letter in a text field).
+        static const char *const moves[] = {"Up", "Down", "Left", "Right", "Return", "g"};
 
         for (int section = 0; section < kSections; ++section) {
             walk.section = QStringLiteral("tab_%1").arg(section);
@@ -132,7 +133,7 @@ private slots:
             for (int n = 0; n < kKeysPerSection; ++n) {
                 const QByteArray focus = app.focused();
                 // The bar is reached with Up; the walk stays in the section and never acts on the bar.
-                const char *key = onBar(focus) ? "Down" : moves[random.bounded(5)];
+                const char *key = onBar(focus) ? "Down" : moves[random.bounded(int(std::size(moves)))];
                 if (forbiddenToConfirm(focus) && qstrcmp(key, "Return") == 0)
                     key = "Left";
                 QVERIFY2(walk.press(key), walk.story(walk.trouble()).constData());

@@ -24,6 +24,8 @@ struct FakeCatalogue
     // would sort). Unknown ids get {"info":[],"episodes":[]} / {"info":[],"movie_data":[]}.
     QHash<qint64, QByteArray> seriesInfo; // series_id -> "get_series_info" answer
     QHash<qint64, QByteArray> vodInfo;    // vod_id -> "get_vod_info" answer
+    // stream_id -> the answer of every guide action for that channel, instead of the generated one.
+    QHash<qint64, QByteArray> guides;
 
     // "user_info" of the account call; exp_date is written as now + expiresInDays (Unix seconds, as
     // text) unless expiresInDays is negative past -100000 (then null).

@@ -429,7 +429,9 @@ struct FakeProvider::State
                         const QString mode = key == QLatin1String("get_short_epg") ? QStringLiteral("short")
                                              : key == QLatin1String("get_epg_info") ? QStringLiteral("info")
                                                                                     : QStringLiteral("table");
-                        body = epg(id, mode, key == QLatin1String("get_simple_data_table") ? 0 : (limit > 0 ? limit : (mode == QLatin1String("short") ? 4 : 300)));
+                        body = catalogue.guides.contains(id)
+                                   ? catalogue.guides.value(id)
+                                   : epg(id, mode, key == QLatin1String("get_simple_data_table") ? 0 : (limit > 0 ? limit : (mode == QLatin1String("short") ? 4 : 300)));
                     } else {
                         body = "[]";
                     }

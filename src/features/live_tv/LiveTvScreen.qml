@@ -57,9 +57,13 @@ FocusScope {
         height: root.height
         focus: true
         Keys.onPressed: (event) => {
-            if (root.browser.sidebarKey(event.key, event.modifiers) === LiveChannelBrowser.FocusSearch) {
+            const action = root.browser.sidebarKey(event.key, event.modifiers)
+            if (action === LiveChannelBrowser.FocusSearch) {
                 searchField.forceActiveFocus()
                 searchField.selectAll()
+                event.accepted = true
+            } else if (action === LiveChannelBrowser.OpenGuide) {
+                root.model.openGuide()
                 event.accepted = true
             }
         }
@@ -151,6 +155,17 @@ FocusScope {
                     color: searchField.activeFocus ? Theme.primary : Theme.fieldLabel
                     anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
                 }
+            }
+
+            // Right above the list: Up from its first row reaches it (the search field keeps its arrows).
+            RaisedButton {
+                id: guideButton
+                objectName: "guideButton"
+                width: parent.width
+                height: 44
+                text: "Guia TV"
+                fill: Theme.neutralButton
+                onClicked: root.model.openGuide()
             }
 
             Rectangle {
@@ -345,6 +360,12 @@ FocusScope {
             IconButton { focusable: false; size: 40; icon: "picture_in_picture_alt"; tip: "Mini-player"; onClicked: root.model.enterPiP() }
             IconButton { focusable: false; size: 40; icon: "fullscreen"; tip: "Ecrã inteiro"; onClicked: root.full.enter() }
         }
+    }
+
+    // ---- the programme grid, over the sidebar and the player area
+    GuideGridView {
+        anchors.fill: parent
+        grid: root.model.guide
     }
 
     // ---- full-screen layout

@@ -515,7 +515,11 @@ bool LiveChannelBrowser::channelKey(int row, int key, int modifiers, bool releas
 
 int LiveChannelBrowser::sidebarKey(int key, int modifiers) const
 {
-    return KeyMap::action(key, Qt::KeyboardModifiers(modifiers)) == KeyMap::Action::Search ? FocusSearch : NoAction;
+    switch (KeyMap::action(key, Qt::KeyboardModifiers(modifiers))) {
+    case KeyMap::Action::Search: return FocusSearch;
+    case KeyMap::Action::Guide: return OpenGuide;
+    default: return NoAction;
+    }
 }
 
 // Asked as a control, not as a text field: a one-line field has no use for Down, which leads to the list.

@@ -42,7 +42,7 @@ public:
 
     enum ListKind { CategoryList = 0, ChannelList = 1 };
     Q_ENUM(ListKind)
-    enum SidebarAction { NoAction = 0, FocusSearch = 1, FocusList = 2 };
+    enum SidebarAction { NoAction = 0, FocusSearch = 1, FocusList = 2, OpenGuide = 3 };
     Q_ENUM(SidebarAction)
 
     struct Services
@@ -88,6 +88,10 @@ public:
     int stripCount() const { return m_displayed.isEmpty() ? m_catalogue.size() : displayedCount(); }
     const LiveChannel &stripAt(int i) const { return m_displayed.isEmpty() ? m_catalogue.at(i) : displayedAt(i); }
     int stripIndexOf(qint64 streamId) const;
+    // The programme grid's channels (indices into all channels): the displayed ones, or while none
+    // are, every channel a search may show (no locked category; in kid mode the kid channels).
+    QList<int> guideChannels() const { return m_displayed.isEmpty() ? _searchPool() : m_displayed; }
+    const LiveChannel &channelAt(int index) const { return m_catalogue.at(index); }
 
     QCoro::Task<> _loadAll();
 

@@ -3,6 +3,12 @@
 #include "live_mini_source.h"
 #include "log/guarded_task.h"
 
+#include "api/stream_addresses.h"
+#include "api/xtream_service.h"
+#include "catchup_player_screen.h"
+#include "log/console.h"
+#include "log/mask.h"
+
 #include "home_shell_model.h"
 #include "live_tv_controller.h"
 #include "platform/clock.h"
@@ -29,6 +35,10 @@ LiveTvSection::LiveTvSection(LiveTvServices services, LiveTvShellHooks hooks, Li
                                   this);
     m_browser = new LiveChannelBrowser({m_s.xtream, m_s.favorites, m_s.parental, m_s.pin}, this);
     m_fullscreen = new LiveFullscreen(*m_browser, *m_playback, m_s.window, m_timings, this);
+    m_guide = new GuideGrid(m_s.xtream, m_s.clock, this);
+    m_guide->setCatchupAvailable(m_s.navigator != nullptr);
+    connect(m_guide, &GuideGrid::playRequested, this, &LiveTvSection::playFromGuide);
+    connect(m_guide, &GuideGrid::catchupRequested, this, &LiveTvSection::catchupFromGuide);
 
     connect(m_browser, &LiveChannelBrowser::channelPicked, this, [this](const LiveChannel &c) { launchGuarded(_selectChannel(c), this); });
     connect(m_fullscreen, &LiveFullscreen::channelChosen, this, [this](const LiveChannel &c) { launchGuarded(_selectChannel(c), this); });
@@ -93,6 +103,8 @@ void LiveTvSection::dispose()
         m_hooks.onPictureInPicture(false);
     if (m_s.lifecycle)
         disconnect(m_s.lifecycle, nullptr, this, nullptr);
+    m_guide->close();
+    m_catchupWaiting.reset();
     m_fullscreen->dispose();
     m_browser->dispose();
     m_playback->dispose();
@@ -144,6 +156,13 @@ QCoro::Task<> LiveTvSection::_selectChannel(LiveChannel c)
 
 bool LiveTvSection::_handleBack()
 {
+    if (m_guide->isOpen()) {
+        if (m_guide->detailsOpen())
+            m_guide->closeDetails();
+        else
+            m_guide->close();
+        return true;
+    }
     if (m_fullscreen->active()) {
         m_fullscreen->_exitFullscreen();
         return true;
@@ -166,6 +185,73 @@ void LiveTvSection::handleBack()
 {
     if (!_handleBack() && navigator())
         navigator()->pop();
+}
+
+// ------------------------------------------------------------------ the programme grid
+
+void LiveTvSection::openGuide()
+{
+    if (!m_alive || m_browser->loading() || m_fullscreen->active())
+        return;
+    const LiveChannelBrowser *browser = m_browser;
+    const auto channels = std::make_shared<const QList<int>>(m_browser->guideChannels());
+    GuideRows rows{[channels] { return int(channels->size()); },
+                   [browser, channels](int i) { return browser->channelAt(channels->at(i)); }};
+    const auto selected = m_playback->selectedChannel();
+    m_guide->open(std::move(rows), selected ? std::optional<qint64>(selected->stream_id) : std::nullopt);
+    if (!m_zoneAsked && m_s.navigator) {
+        m_zoneAsked = true;
+        launchGuarded(loadServerZone(), this);
+    }
+}
+
+void LiveTvSection::playFromGuide(const LiveChannel &c)
+{
+    m_guide->close();
+    if (m_playback->isSelected(c.stream_id))
+        return;
+    launchGuarded(m_playback->switchTo(c), this);
+}
+
+// Panels read a timeshift start in their own zone, which the account answer names (as in the catch-up
+// browser); without an answer, or a zone this system does not know, starts are written in local time.
+QCoro::Task<> LiveTvSection::loadServerZone()
+{
+    QPointer<LiveTvSection> self(this);
+    const std::optional<AccountInfo> account = co_await m_s.xtream.getAccountInfo();
+    if (!self || !self->m_alive)
+        co_return;
+    m_serverZone = account ? StreamAddress::serverZone(account->timezone) : QTimeZone();
+    if (const auto waiting = std::exchange(m_catchupWaiting, std::nullopt))
+        catchupFromGuide(waiting->first, waiting->second);
+}
+
+void LiveTvSection::catchupFromGuide(const LiveChannel &c, const EpgEntry &programme)
+{
+    if (!m_alive || !m_s.navigator)
+        return;
+    if (!m_serverZone) {
+        consoleLine(QStringLiteral("[GUIDE] waiting for the panel's time zone"));
+        m_catchupWaiting = std::pair{c, programme};
+        return;
+    }
+    const CatchupRequest request{StreamAddress::catchup(m_s.xtream.credentials(), c.stream_id, programme.start,
+                                                        programme.stop, *m_serverZone),
+                                 c.name, programme.title, programme.timeRange()};
+    consoleLine(QStringLiteral("[GUIDE] catch-up player: ") + maskSecrets(request.address));
+    // One picture at a time: the live channel stops under the catch-up player and comes back after it.
+    const bool resume = m_playback->hasSelection();
+    if (resume)
+        m_playback->engine()->stop();
+    auto screen = std::make_unique<CatchupPlayerScreen>(
+        CatchupServices{m_s.xtream, *m_s.navigator, m_s.window, m_s.player, m_s.clock, m_s.lifecycle}, request,
+        CatchupTimings{});
+    QPointer<LiveTvSection> self(this);
+    connect(screen.get(), &QObject::destroyed, this, [self, resume] {
+        if (self && self->m_alive && resume && self->m_playback->hasSelection())
+            launchGuarded(self->m_playback->_playChannel(*self->m_playback->selectedChannel()), self.data());
+    });
+    m_s.navigator->push(std::move(screen));
 }
 
 // ------------------------------------------------------------------ mini player and picture-in-picture

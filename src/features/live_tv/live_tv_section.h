@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/records.h"
+#include "guide_grid.h"
 #include "live/pip_channel.h"
 #include "live_channel_browser.h"
 #include "live_fullscreen.h"
@@ -10,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -28,6 +30,7 @@ class LiveTvSection : public ScreenModel
     Q_PROPERTY(LiveChannelBrowser *browser READ browser CONSTANT)
     Q_PROPERTY(LivePlayback *playback READ playback CONSTANT)
     Q_PROPERTY(LiveFullscreen *fullscreen READ fullscreen CONSTANT)
+    Q_PROPERTY(GuideGrid *guide READ guide CONSTANT)
     Q_PROPERTY(bool pictureInPicture READ pictureInPicture NOTIFY pictureInPictureChanged)
 
 public:
@@ -38,6 +41,7 @@ public:
     LiveChannelBrowser *browser() const { return m_browser; }
     LivePlayback *playback() const { return m_playback; }
     LiveFullscreen *fullscreen() const { return m_fullscreen; }
+    GuideGrid *guide() const { return m_guide; }
     bool pictureInPicture() const { return m_pip; }
     bool isDisposed() const { return !m_alive; }
 
@@ -46,6 +50,9 @@ public:
     void _enterPiP();
 
     Q_INVOKABLE void enterPiP() { _enterPiP(); }
+    // The programme grid over the section, on the channels the sidebar shows (while the category list
+    // is shown, every channel outside a locked category; the kid channels in kid mode).
+    Q_INVOKABLE void openGuide();
 
     // Shown as a page of its own (above the home shell), Back is the section's first: full screen and
     // a channel list close before the page does.
@@ -69,6 +76,9 @@ private:
     void fullscreenChanged();
     void onPiPChanged(bool on);
     void dispose();
+    void playFromGuide(const LiveChannel &c);
+    void catchupFromGuide(const LiveChannel &c, const EpgEntry &programme);
+    QCoro::Task<> loadServerZone();
 
     LiveTvServices m_s;
     LiveTvShellHooks m_hooks;
@@ -80,6 +90,12 @@ private:
     LivePlayback *m_playback;
     LiveChannelBrowser *m_browser;
     LiveFullscreen *m_fullscreen;
+    GuideGrid *m_guide;
+    // The zone the panel reads timeshift starts in (invalid: local time); a programme chosen before it
+    // is known waits for it.
+    std::optional<QTimeZone> m_serverZone;
+    bool m_zoneAsked = false;
+    std::optional<std::pair<LiveChannel, EpgEntry>> m_catchupWaiting;
 };
 
 // Puts the live TV section under the home shell's "Live TV" section: each time the section is shown a

@@ -15,6 +15,7 @@ class FavoritesService;
 class HostChannels;
 class LiveTvController;
 class ParentalService;
+class ScreenNavigator;
 class PinDialogHost;
 struct PlayerContext;
 class StorageService;
@@ -63,6 +64,9 @@ struct LiveTvServices
     const Clock &clock;
     // Optional: an object with the signals paused() and resumed() (the application lifecycle).
     QObject *lifecycle = nullptr;
+    // Optional: where the catch-up player is pushed from the programme grid (without it an ended
+    // programme shows its details).
+    ScreenNavigator *navigator = nullptr;
 };
 
 // What the section tells the home shell while it exists.

@@ -1,0 +1,181 @@
+// The "Guia TV" grid on a category of 500 channels, in a window, with guides from a provider on
+// loopback: each key (Right and Left along a row, Down through all 500 channels, page keys) timed from
+// the key event to the grid laid out again with the rows it builds, as the maximum and the median
+// share of a 60 Hz frame; then how many guides the grid holds after the walk, against the category.
+// Budget: every key within one 60 Hz frame (16.7 ms), the maximum. Printed, never asserted.
+#include "support/fake_provider.h"
+#include "support/temp_store.h"
+
+#include "api/xtream_service.h"
+#include "guide_grid.h"
+#include "platform/clock.h"
+#include "storage/storage_service.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaran_Features_LiveTvPlugin)
+
+namespace {
+constexpr int kChannels = 500;
+
+double medianMs(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+qint64 residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// Lets answers arrive and deferred deletions run, as between two keys of a user.
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    FakeCatalogue catalogue = FakeCatalogue::fixture();
+    QList<LiveChannel> channels;
+    QJsonArray streams;
+    for (int i = 0; i < kChannels; ++i) {
+        const qint64 id = 5000 + i;
+        const QString name = QStringLiteral("Canal %1").arg(i + 1);
+        QJsonObject o = FakeCatalogue::liveChannel(id, name, QStringLiteral("1"));
+        o.insert(QStringLiteral("tv_archive"), i % 3 == 0 ? 1 : 0);
+        streams.append(o);
+        channels << LiveChannel{id, name, QString(), QStringLiteral("1"), i % 3 == 0};
+    }
+    catalogue.liveStreams = streams;
+    FakeProvider provider(catalogue);
+    if (!provider.start())
+        return 1;
+    TempStore store;
+    StorageService settings{*store.storage};
+    provider.storeLine(settings);
+    SystemClock clock;
+    XtreamService xtream{settings, clock};
+    GuideGrid grid(xtream, clock);
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"QML(
+import QtQuick
+import QtQuick.Window
+Window {
+    required property var grid
+    width: 1920; height: 1080; visible: true
+    Loader {
+        anchors.fill: parent
+        focus: true
+        Component.onCompleted: setSource("qrc:/Velkaran/Features/LiveTv/GuideGridView.qml", { "grid": grid })
+    }
+})QML", QUrl(QStringLiteral("qrc:/bench/Window.qml")));
+    std::unique_ptr<QObject> window(component.createWithInitialProperties(
+        {{QStringLiteral("grid"), QVariant::fromValue(static_cast<QObject *>(&grid))}}));
+    auto *view = qobject_cast<QQuickWindow *>(window.get());
+    if (!view) {
+        std::printf("window not made: %s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    QCoreApplication::processEvents();
+    const qint64 beforeKb = residentKb();
+    grid.open({[&] { return int(channels.size()); }, [&](int i) { return channels.at(i); }});
+    QQuickItem *rows = findItem(view->contentItem(), QStringLiteral("guideRows"));
+    QQuickItem *keys = findItem(view->contentItem(), QStringLiteral("guideGrid"));
+    if (!rows || !keys || !keys->hasActiveFocus()) {
+        std::printf("grid not shown or not focused\n");
+        return 1;
+    }
+    settle(1500);
+
+    // A key as the user gives it: the event to the focused item, the model's move, the rows laid out
+    // again (delegates made for rows coming into view).
+    const auto timed = [&](Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QElapsedTimer t;
+        t.start();
+        QCoreApplication::sendEvent(view, &press);
+        QMetaObject::invokeMethod(rows, "forceLayout");
+        const double ms = t.nsecsElapsed() / 1e6;
+        QCoreApplication::sendEvent(view, &release);
+        settle(4);
+        return ms;
+    };
+    const auto report = [](const char *label, const std::vector<double> &ms) {
+        const double frame = 1000.0 / 60.0;
+        const double max = *std::max_element(ms.begin(), ms.end());
+        std::printf("%-44s max %6.2f ms = %.2fx, median %6.2f ms = %.2fx (budget 1.0x)\n", label, max, max / frame,
+                    medianMs(ms), medianMs(ms) / frame);
+    };
+
+    std::vector<double> right, left, down, up, pages;
+    for (int i = 0; i < 40; ++i)
+        right.push_back(timed(Qt::Key_Right));
+    for (int i = 0; i < 80; ++i)
+        left.push_back(timed(Qt::Key_Left));
+    for (int i = 1; i < kChannels; ++i)
+        down.push_back(timed(Qt::Key_Down));
+    for (int i = 0; i < 60; ++i)
+        up.push_back(timed(Qt::Key_Up));
+    for (int i = 0; i < 20; ++i)
+        pages.push_back(timed(i % 4 < 2 ? Qt::Key_PageUp : Qt::Key_PageDown));
+    settle(1000);
+    const qint64 afterKb = residentKb();
+
+    std::printf("%d channels, %d rows on screen, a key's time per move / 60 Hz frame:\n", kChannels, grid.visibleRows());
+    report("  Right along a row", right);
+    report("  Left along a row (into the past)", left);
+    report("  Down through every channel", down);
+    report("  Up", up);
+    report("  PageUp / PageDown", pages);
+    std::printf("guides held after the walk: %d of %d channels (every row passed on the way down); guide requests "
+                "sent: %d; resident %lld MB before the grid opened, %lld MB after (%.2fx)\n",
+                grid.heldGuides(), kChannels, provider.requestCount(QStringLiteral("get_simple_data_table")),
+                beforeKb / 1024, afterKb / 1024, double(afterKb) / double(beforeKb));
+    return 0;
+}
