@@ -45,7 +45,9 @@ private slots:
         QVERIFY(keys.focusIs("guideGrid"));
         QVERIFY2(app.waitFor("[GUIDE] open:", 5000), app.out.constData());
         QVERIFY(key(QStringLiteral("Down")));
+        QVERIFY2(app.waitFor("[GUIDE] at ", 5000), app.out.constData());
         QVERIFY(key(QStringLiteral("Right")));
+        QVERIFY2(app.waitFor("[GUIDE] at ", 5000), app.out.constData());
         screen(QStringLiteral("e2e_guide_grid"));
         QVERIFY(keys.focusMoves(QStringLiteral("Escape")));
         QVERIFY(keys.focusIs("guideButton"));

@@ -325,6 +325,10 @@ void GuideGrid::focusMoved(int oldRow)
     if (m_row < rowCount())
         m_rowModel->refreshFocus(m_row);
     emit focusChanged();
+    // The grid keeps the keyboard focus itself, so the focus trace names the programme here.
+    static const bool traced = !qEnvironmentVariableIsEmpty("VELKARAN_TRACE_FOCUS");
+    if (traced)
+        consoleLine(QStringLiteral("[GUIDE] at %1 · %2 · %3").arg(focusChannel(), focusTime(), focusTitle()));
 }
 
 // Keeps the focused row on screen.
