@@ -305,5 +305,11 @@ int main(int argc, char **argv)
     client.print("client");
     cli.print("mpv");
     std::printf("playback cpu: client / mpv = %.2fx (budget %.1fx)\n", m > 0 ? c / m : 0.0, kBudget);
+    // Where software OpenGL cannot keep up, each drops a different share of the frames: the cost of
+    // each picture that reached the screen tells the two apart.
+    const double cf = client.cpu / (client.shownPerSecond() * client.wall), mf = cli.cpu / (cli.shownPerSecond() * cli.wall);
+    if (client.shownPerSecond() > 0 && cli.shownPerSecond() > 0)
+        std::printf("playback cpu: per frame shown: client %.1f ms, mpv %.1f ms, client / mpv = %.2fx\n", cf * 1000,
+                    mf * 1000, cf / mf);
     return 0;
 }
