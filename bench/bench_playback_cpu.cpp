@@ -28,6 +28,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <sys/resource.h>
@@ -52,21 +53,28 @@ int fail(const char *what)
     return 1;
 }
 
+// Both wait in the event loop rather than polling it: the client's figure is this process's CPU.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(20);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
     return done();
 }
 
 void spin(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double selfCpuSeconds()
@@ -259,7 +267,7 @@ bool measureMpv(const QString &clip, const QString &socketPath, Figures &out, QB
     t.start();
     QLocalSocket socket;
     waitUntil([&] {
-        if (socket.state() != QLocalSocket::ConnectedState)
+        if (socket.state() == QLocalSocket::UnconnectedState)
             socket.connectToServer(socketPath);
         return mpv.state() == QProcess::NotRunning || (t.elapsed() >= kWarmUpMs && socket.waitForConnected(100));
     }, kWarmUpMs + 10000);
