@@ -4,6 +4,7 @@
 // run. Prints CPU seconds per second of each and their ratio.
 #include "data/desktop_audio.h"
 #include "data/player_prefs.h"
+#include "mpv_client.h"
 #include "mpv_video_controller.h"
 #include "native_live_player_engine.h"
 #include "platform/keep_awake.h"
@@ -29,7 +30,11 @@
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QOpenGLContext>
+#include <QQuickOpenGLUtils>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <mpv/render_gl.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -178,6 +183,40 @@ qint64 ipcProperty(QLocalSocket &socket, const QString &name)
     return -1;
 }
 
+// From the first frame on the screen: a warm-up, then the measured stretch.
+bool steadyPlayback(VodPlayer &player, QQuickWindow &window, const int &frames, Figures &out, QByteArray &why)
+{
+    bool shown = false;
+    if (!waitUntil([&] { return player.engine() && player.engine()->state().ready; }, 30000)) {
+        why = "the clip did not get ready";
+        return false;
+    }
+    QObject::connect(player.engine()->desktopVideoController(), &MpvVideoController::frameShown, &window, [&] { shown = true; });
+    if (!waitUntil([&] { return shown; }, 15000)) {
+        why = "no frame reached the window (no OpenGL?)";
+        return false;
+    }
+    spin(kWarmUpMs);
+    const auto property = [&](const QString &name) {
+        return player.engine()->backend()->playerProperty(name).toLongLong();
+    };
+    const int framesBefore = frames;
+    out.from = Progress::read(property);
+    const double before = selfCpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    spin(kMeasureMs);
+    out.cpu = selfCpuSeconds() - before;
+    out.wall = double(t.nsecsElapsed()) / 1e9;
+    out.to = Progress::read(property);
+    out.windowFrames = frames - framesBefore;
+    if (!player.engine()->state().ready) {
+        why = "playback stopped before the end of the measurement";
+        return false;
+    }
+    return true;
+}
+
 // The same chain the application uses for a movie: a VodPlayer and its VodVideo filling a full-screen
 // 1920x1080 window.
 bool measureClient(const QString &clip, Figures &out, QByteArray &why)
@@ -211,41 +250,121 @@ bool measureClient(const QString &clip, Figures &out, QByteArray &why)
     root->setParentItem(window.contentItem());
     root->setSize(QSizeF(1920, 1080));
     window.showFullScreen();
+    player.open(clip);
 
     int frames = 0;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
-    bool shown = false;
-    player.open(clip);
-    if (!waitUntil([&] { return player.engine() && player.engine()->state().ready; }, 30000)) {
-        why = "the clip did not get ready";
+    if (!steadyPlayback(player, window, frames, out, why))
         return false;
-    }
-    QObject::connect(player.engine()->desktopVideoController(), &MpvVideoController::frameShown, &window, [&] { shown = true; });
-    if (!waitUntil([&] { return shown; }, 15000)) {
-        why = "no frame reached the window (no OpenGL?)";
-        return false;
-    }
-    spin(kWarmUpMs);
-    const auto property = [&](const QString &name) {
-        return player.engine()->backend()->playerProperty(name).toLongLong();
-    };
-    const int framesBefore = frames;
-    out.from = Progress::read(property);
-    const double before = selfCpuSeconds();
-    QElapsedTimer t;
-    t.start();
-    spin(kMeasureMs);
-    out.cpu = selfCpuSeconds() - before;
-    out.wall = double(t.nsecsElapsed()) / 1e9;
-    out.to = Progress::read(property);
-    out.windowFrames = frames - framesBefore;
-    if (!player.engine()->state().ready) {
-        why = "playback stopped before the end of the measurement";
-        return false;
-    }
     window.hide();
     root.reset();
     return true;
+}
+
+// For comparison only, not the application's path: the same player drawn by libmpv straight into the
+// window's own framebuffer under an empty scene, without the intermediate picture the video item
+// renders into and the scene graph then draws.
+struct DirectDraw
+{
+    std::shared_ptr<MpvCore> core;
+    mpv_render_context *context = nullptr;
+    QQuickWindow *window = nullptr;
+    MpvVideoController *controller = nullptr;
+
+    static void *procAddress(void *, const char *name)
+    {
+        QOpenGLContext *gl = QOpenGLContext::currentContext();
+        return gl ? reinterpret_cast<void *>(gl->getProcAddress(QByteArray(name))) : nullptr;
+    }
+    static void onUpdate(void *self)
+    {
+        QMetaObject::invokeMethod(static_cast<DirectDraw *>(self)->window, "update", Qt::QueuedConnection);
+    }
+
+    // Render thread, after the scene graph has cleared the window.
+    void draw()
+    {
+        window->beginExternalCommands();
+        if (!context) {
+            mpv_opengl_init_params glInit{&procAddress, nullptr};
+            mpv_render_param params[] = {
+                {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+                {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+                {MPV_RENDER_PARAM_INVALID, nullptr},
+            };
+            if (mpv_render_context_create(&context, core->handle(), params) >= 0) {
+                mpv_render_context_set_update_callback(context, &onUpdate, this);
+                QMetaObject::invokeMethod(controller, "setRenderTarget", Qt::QueuedConnection, Q_ARG(bool, true));
+            } else {
+                context = nullptr;
+            }
+        }
+        if (context) {
+            const bool newFrame = mpv_render_context_update(context) & MPV_RENDER_UPDATE_FRAME;
+            const QSize size = window->size() * window->effectiveDevicePixelRatio();
+            mpv_opengl_fbo target{int(QOpenGLContext::currentContext()->defaultFramebufferObject()), size.width(),
+                                  size.height(), 0};
+            int flipY = 1;
+            mpv_render_param params[] = {
+                {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+                {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                {MPV_RENDER_PARAM_INVALID, nullptr},
+            };
+            if (mpv_render_context_render(context, params) >= 0 && newFrame)
+                QMetaObject::invokeMethod(controller, "noteFrameShown", Qt::QueuedConnection);
+            QQuickOpenGLUtils::resetOpenGLState();
+        }
+        window->endExternalCommands();
+    }
+    void release()
+    {
+        if (context)
+            mpv_render_context_free(context);
+        context = nullptr;
+    }
+};
+
+bool measureDirect(const QString &clip, Figures &out, QByteArray &why)
+{
+    TempStore store;
+    StorageService settings(*store.storage);
+    SecureStorageHelper helper(*store.storage);
+    DecoderPrefs decoder(helper);
+    VodPlayerPrefs vodPrefs(helper);
+    LivePlayerPrefs livePrefs(helper, decoder);
+    CompatibilityModePrefs compat(helper);
+    DesktopAudio audio(settings);
+    FakeKeepAwake keepAwake;
+    PlayerContext context{audio, decoder, vodPrefs, livePrefs, compat, keepAwake, {}, {},
+                          {{QStringLiteral("ao"), QStringLiteral("null")}}};
+
+    VodPlayer player(context);
+    player.open(clip);
+    if (!waitUntil([&] { return player.engine() && player.engine()->desktopVideoController()->core(); }, 30000)) {
+        why = "the player did not start";
+        return false;
+    }
+    MpvVideoController *controller = player.engine()->desktopVideoController();
+    DirectDraw direct;
+    direct.core = controller->core();
+    direct.controller = controller;
+    controller->claimSurface();
+    bool ok = false;
+    {
+        QQuickWindow window;
+        direct.window = &window;
+        window.setColor(Qt::black);
+        window.resize(1920, 1080);
+        QObject::connect(&window, &QQuickWindow::beforeRenderPassRecording, &window, [&] { direct.draw(); }, Qt::DirectConnection);
+        QObject::connect(&window, &QQuickWindow::sceneGraphInvalidated, &window, [&] { direct.release(); }, Qt::DirectConnection);
+        window.showFullScreen();
+        int frames = 0;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+        ok = steadyPlayback(player, window, frames, out, why);
+    }
+    direct.release();
+    controller->releaseSurface();
+    return ok;
 }
 
 bool measureMpv(const QString &clip, const QString &socketPath, Figures &out, QByteArray &why)
@@ -280,12 +399,18 @@ bool measureMpv(const QString &clip, const QString &socketPath, Figures &out, QB
     out.wall = double(t.nsecsElapsed()) / 1e9;
     out.to = Progress::read(property);
     const bool ran = mpv.state() == QProcess::Running && before >= 0 && after >= 0;
-    if (!mpv.waitForFinished(20000)) {
+    // Where it falls behind the clip's clock it would play on past its length: the stretch is measured.
+    mpv.terminate();
+    if (!mpv.waitForFinished(10000)) {
         mpv.kill();
         mpv.waitForFinished();
     }
-    if (!ran || mpv.exitCode() != 0) {
-        why = "mpv did not play the clip through: " + mpv.readAll().right(2000);
+    if (!ran) {
+        why = QStringLiteral("mpv did not play the clip through (exit %1, %2 s of CPU measured): ")
+                  .arg(mpv.exitCode())
+                  .arg(after - before)
+                  .toUtf8()
+            + mpv.readAll().right(2000);
         return false;
     }
     out.cpu = after - before;
@@ -302,15 +427,21 @@ int main(int argc, char **argv)
     if (!makeClip(clip))
         return fail("ffmpeg could not make the 1080p clip");
 
-    Figures client, cli;
+    Figures client, direct, cli;
     QByteArray why;
     if (!measureClient(clip, client, why))
         return fail(("the client's surface did not play: " + why).constData());
     if (!measureMpv(clip, tmp.filePath(QStringLiteral("mpv.socket")), cli, why))
         return fail(why.constData());
+    // Not part of the budget: what drawing the picture straight into the window would cost.
+    const bool directPlayed = measureDirect(clip, direct, why);
+    if (!directPlayed)
+        std::fprintf(stderr, "bench_playback_cpu: the direct comparison did not play: %s\n", why.constData());
 
     const double c = client.cpu / client.wall, m = cli.cpu / cli.wall;
     client.print("client");
+    if (directPlayed)
+        direct.print("direct");
     cli.print("mpv");
     std::printf("playback cpu: client / mpv = %.2fx (budget %.1fx)\n", m > 0 ? c / m : 0.0, kBudget);
     // Where software OpenGL cannot keep up, each drops a different share of the frames: the cost of
@@ -319,5 +450,11 @@ int main(int argc, char **argv)
     if (client.shownPerSecond() > 0 && cli.shownPerSecond() > 0)
         std::printf("playback cpu: per frame shown: client %.1f ms, mpv %.1f ms, client / mpv = %.2fx\n", cf * 1000,
                     mf * 1000, cf / mf);
+    if (directPlayed && direct.shownPerSecond() > 0) {
+        const double df = direct.cpu / (direct.shownPerSecond() * direct.wall);
+        std::printf("playback cpu: without the intermediate picture (direct, not the application's path): "
+                    "%.3f CPU s/s = %.2fx mpv, %.1f ms per frame shown = %.2fx mpv\n",
+                    direct.cpu / direct.wall, m > 0 ? direct.cpu / direct.wall / m : 0.0, df * 1000, df / mf);
+    }
     return 0;
 }
