@@ -3,6 +3,7 @@
 // the key event to the grid laid out again with the rows it builds, as the maximum and the median
 // share of a 60 Hz frame; then how many guides the grid holds after the walk, against the category.
 // Budget: every key within one 60 Hz frame (16.7 ms), the maximum. Printed, never asserted.
+#include "screen_bench.h"
 #include "support/fake_provider.h"
 #include "support/temp_store.h"
 
@@ -30,35 +31,10 @@
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_LiveTvPlugin)
 
+using namespace ScreenBench;
+
 namespace {
 constexpr int kChannels = 500;
-
-double medianMs(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-qint64 residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 // Lets answers arrive and deferred deletions run, as between two keys of a user.
 void settle(int ms)
@@ -101,27 +77,10 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"QML(
-import QtQuick
-import QtQuick.Window
-Window {
-    required property var grid
-    width: 1920; height: 1080; visible: true
-    Loader {
-        anchors.fill: parent
-        focus: true
-        Component.onCompleted: setSource("qrc:/Velkaran/Features/LiveTv/GuideGridView.qml", { "grid": grid })
-    }
-})QML", QUrl(QStringLiteral("qrc:/bench/Window.qml")));
-    std::unique_ptr<QObject> window(component.createWithInitialProperties(
-        {{QStringLiteral("grid"), QVariant::fromValue(static_cast<QObject *>(&grid))}}));
-    auto *view = qobject_cast<QQuickWindow *>(window.get());
-    if (!view) {
-        std::printf("window not made: %s\n", qPrintable(component.errorString()));
+    std::unique_ptr<QObject> window = ScreenBench::showInWindow(engine, "qrc:/Velkaran/Features/LiveTv/GuideGridView.qml", "grid", &grid, 1080);
+    if (!window)
         return 1;
-    }
-    QCoreApplication::processEvents();
+    auto *view = qobject_cast<QQuickWindow *>(window.get());
     const qint64 beforeKb = residentKb();
     grid.open({[&] { return int(channels.size()); }, [&](int i) { return channels.at(i); }});
     QQuickItem *rows = findItem(view->contentItem(), QStringLiteral("guideRows"));

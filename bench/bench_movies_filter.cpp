@@ -4,6 +4,7 @@
 // builds, as the maximum and the median share of a 60 Hz frame; then the grid on "Todos" scrolled row
 // by row for 2,000 rows with posters from a provider on loopback, and the resident memory after it.
 // Budget: every interaction within one 60 Hz frame (16.7 ms), the maximum. Printed, never asserted.
+#include "screen_bench.h"
 #include "support/fake_provider.h"
 #include "support/temp_store.h"
 
@@ -36,6 +37,8 @@
 Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_MoviesPlugin)
 
+using namespace ScreenBench;
+
 namespace {
 constexpr int kMovies = 250000;
 constexpr int kCategories = 300;
@@ -60,23 +63,6 @@ QList<VodStream> bigCatalogue(const QString &posterBase)
         movies << m;
     }
     return movies;
-}
-
-double medianMs(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-qint64 residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
 }
 } // namespace
 
@@ -110,65 +96,21 @@ int main(int argc, char **argv)
     const qint64 beforeKb = residentKb();
     MoviesScreen screen({xtream, parental, pin, clock}, {});
     screen.browser()->setCatalogue(categoriesList, catalogue, parental.loadConfig());
-    QQmlComponent component(&engine);
-    component.setData(R"QML(
-import QtQuick
-import QtQuick.Window
-Window {
-    required property var screen
-    width: 1920; height: 1000; visible: true
-    Loader {
-        anchors.fill: parent
-        focus: true
-        Component.onCompleted: setSource("qrc:/Velkaran/Features/Movies/MoviesScreen.qml", { "model": screen })
-    }
-})QML", QUrl(QStringLiteral("qrc:/bench/Window.qml")));
-    std::unique_ptr<QObject> window(component.createWithInitialProperties(
-        {{QStringLiteral("screen"), QVariant::fromValue(static_cast<QObject *>(&screen))}}));
-    auto *view = qobject_cast<QQuickWindow *>(window.get());
-    if (!view) {
-        std::printf("window not made: %s\n", qPrintable(component.errorString()));
+    std::unique_ptr<QObject> window = ScreenBench::showInWindow(engine, "qrc:/Velkaran/Features/Movies/MoviesScreen.qml", "model", &screen, 1000);
+    if (!window)
         return 1;
-    }
-    QCoreApplication::processEvents();
-    std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
-        if (item->objectName() == QLatin1String("movieGrid"))
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = find(child))
-                return found;
-        return nullptr;
-    };
-    QQuickItem *grid = find(view->contentItem());
+    auto *view = qobject_cast<QQuickWindow *>(window.get());
+    QQuickItem *grid = ScreenBench::findItem(view->contentItem(), QStringLiteral("movieGrid"));
     if (!grid) {
         std::printf("grid not found\n");
         return 1;
     }
     MoviesBrowser &browser = *screen.browser();
-    // An interaction as the user sees it: the browser's pass, the grid told of the rows that changed
-    // and laid out again. The share before the layout (the pass and the signals it sends) is shown
-    // beside the whole.
-    std::map<const std::vector<double> *, double> passMax;
+    ScreenBench::GridTiming timing(grid);
     const auto timed = [&](std::vector<double> &into, const std::function<void()> &interaction) {
-        QElapsedTimer t;
-        t.start();
-        interaction();
-        double &pass = passMax[&into];
-        pass = std::max(pass, t.nsecsElapsed() / 1e6);
-        QMetaObject::invokeMethod(grid, "forceLayout");
-        into.push_back(t.nsecsElapsed() / 1e6);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        timing.timed(into, interaction);
     };
-    const auto report = [&](const char *label, const std::vector<double> &ms) {
-        const double frame = 1000.0 / 60.0;
-        const double max = *std::max_element(ms.begin(), ms.end());
-        std::printf("%-40s max %6.2f ms, median %6.2f ms (%.2fx), before the layout max %6.2f ms: max / 60 Hz frame = "
-                    "%.2fx (budget 1.0x)\n",
-                    label, max, medianMs(ms), medianMs(ms) / frame, passMax[&ms],
-                    max / frame);
-        passMax.erase(&ms);
-    };
+    const auto report = [&](const char *label, const std::vector<double> &ms) { timing.report(label, ms); };
     const QString word = QStringLiteral("noite");
     const auto interactions = [&](const char *where) {
         std::vector<double> typed, erased, cleared, categories, sorts;

@@ -3,6 +3,7 @@
 // sort change) timed with what the grid does about it, as the maximum and the median share of a 60 Hz
 // frame. Budget: every interaction within one 60 Hz frame (16.7 ms), the maximum. Printed, never
 // asserted.
+#include "screen_bench.h"
 #include "support/fake_provider.h"
 #include "support/fake_window_port.h"
 #include "support/temp_store.h"
@@ -46,6 +47,8 @@ Q_IMPORT_QML_PLUGIN(Velkaran_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaran_Features_SeriesPlugin)
 
+using namespace ScreenBench;
+
 namespace {
 constexpr int kSeries = 35000;
 constexpr int kCategories = 300;
@@ -75,12 +78,6 @@ FakeCatalogue bigCatalogue()
     }
     c.series = series;
     return c;
-}
-
-double medianMs(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 } // namespace
 
@@ -130,64 +127,20 @@ int main(int argc, char **argv)
     // The screen in a window, as the user has it.
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"QML(
-import QtQuick
-import QtQuick.Window
-Window {
-    required property var screen
-    width: 1920; height: 1000; visible: true
-    Loader {
-        anchors.fill: parent
-        focus: true
-        Component.onCompleted: setSource("qrc:/Velkaran/Features/Series/SeriesScreen.qml", { "model": screen })
-    }
-})QML", QUrl(QStringLiteral("qrc:/bench/Window.qml")));
-    std::unique_ptr<QObject> windowObject(component.createWithInitialProperties(
-        {{QStringLiteral("screen"), QVariant::fromValue(static_cast<QObject *>(&screen))}}));
-    auto *view = qobject_cast<QQuickWindow *>(windowObject.get());
-    if (!view) {
-        std::printf("window not made: %s\n", qPrintable(component.errorString()));
+    std::unique_ptr<QObject> windowObject = ScreenBench::showInWindow(engine, "qrc:/Velkaran/Features/Series/SeriesScreen.qml", "model", &screen, 1000);
+    if (!windowObject)
         return 1;
-    }
-    QCoreApplication::processEvents();
-    std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
-        if (item->inherits("QQuickGridView"))
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = find(child))
-                return found;
-        return nullptr;
-    };
-    QQuickItem *grid = find(view->contentItem());
+    auto *view = qobject_cast<QQuickWindow *>(windowObject.get());
+    QQuickItem *grid = ScreenBench::findItem(view->contentItem(), [](QQuickItem *item) { return item->inherits("QQuickGridView"); });
     if (!grid) {
         std::printf("grid not found\n");
         return 1;
     }
-    // An interaction as the user sees it: the browser's pass, the grid told of the rows that changed
-    // and laid out again. The share before the layout (the pass and the signals it sends) is shown
-    // beside the whole.
-    std::map<const std::vector<double> *, double> passMax;
+    ScreenBench::GridTiming timing(grid);
     const auto timed = [&](std::vector<double> &into, const std::function<void()> &interaction) {
-        QElapsedTimer t;
-        t.start();
-        interaction();
-        double &pass = passMax[&into];
-        pass = std::max(pass, t.nsecsElapsed() / 1e6);
-        QMetaObject::invokeMethod(grid, "forceLayout");
-        into.push_back(t.nsecsElapsed() / 1e6);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        timing.timed(into, interaction);
     };
-    const auto report = [&](const char *label, const std::vector<double> &ms) {
-        const double frame = 1000.0 / 60.0;
-        const double max = *std::max_element(ms.begin(), ms.end());
-        std::printf("%-40s max %6.2f ms, median %6.2f ms (%.2fx), before the layout max %6.2f ms: max / 60 Hz frame = "
-                    "%.2fx (budget 1.0x)\n",
-                    label, max, medianMs(ms), medianMs(ms) / frame, passMax[&ms],
-                    max / frame);
-        passMax.erase(&ms);
-    };
+    const auto report = [&](const char *label, const std::vector<double> &ms) { timing.report(label, ms); };
     const QList<SeriesCategory> categories = browser.categoryList();
     const QString word = QStringLiteral("noite");
     const auto interactions = [&](const char *where) {
