@@ -49,7 +49,7 @@ private slots:
         QVERIFY(keys.focusIs("searchField"));
         QVERIFY(keys.focusMoves(QStringLiteral("Down")));
         QVERIFY(keys.focusMoves(QStringLiteral("Down")));
-        QVERIFY(app.focused().startsWith("category_"));
+        QVERIFY2(QTest::qWaitFor([&] { return app.focused().startsWith("category_"); }, 5000), app.focused().constData());
         QVERIFY(keys.focusMoves(QStringLiteral("Return")));
         QVERIFY2(app.focused().startsWith("channel_"), app.focused().constData());
         screen(QStringLiteral("e2e_live_channels"));
