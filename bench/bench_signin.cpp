@@ -1,6 +1,7 @@
-// Sign-in speed: the real preloading (the line's check, then the five lists one after the other, no
-// pause at the end) over loopback against a provider serving a big panel's catalogue from bodies
-// encoded beforehand. Prints for each list its bytes, time and MB/s, then the whole preload against
+// Sign-in speed: the real preloading (the line's check, then the five lists in their order, each asked
+// for while the one before arrives; no pause at the end) over loopback against a provider serving a
+// big panel's catalogue from bodies encoded beforehand. Prints for each list its bytes and when its
+// item was done (from the start of the preload), then the whole preload against
 // a plain transfer of the same bodies plus their decode, both measured in this run (the best of a
 // few rounds each). Budget: preload work <= 1.5x transfer + decode.
 #include "big_catalogue.h"
@@ -96,7 +97,7 @@ std::pair<double, double> transferAndDecode(Bench &bench, QNetworkAccessManager 
 struct Preload
 {
     double totalMs = 0;
-    double stepMs[5] = {};
+    double doneAtMs[5] = {};
     bool finished = false;
 };
 
@@ -111,7 +112,6 @@ Preload preload(Bench &bench)
     });
     QElapsedTimer timer;
     Preload result;
-    double startedAt[5] = {};
     navigator.registerScreen(QStringLiteral("preloading"), [&] {
         auto model = std::make_unique<PreloadingModel>(xtream, bench.storage, bench.errors,
                                                        PreloadingTimings{.stepLimitMs = 300000, .finishDelayMs = 0});
@@ -119,17 +119,15 @@ Preload preload(Bench &bench)
         QObject::connect(raw, &PreloadingModel::itemsChanged, raw, [&, raw] {
             const double now = timer.nsecsElapsed() / 1e6;
             for (int i = 0; i < 5; ++i) {
-                if (raw->status(i) == PreloadingModel::Loading && startedAt[i] == 0)
-                    startedAt[i] = now;
-                if (raw->status(i) == PreloadingModel::Done && result.stepMs[i] == 0)
-                    result.stepMs[i] = now - startedAt[i];
+                if (raw->status(i) == PreloadingModel::Done && result.doneAtMs[i] == 0)
+                    result.doneAtMs[i] = now;
             }
         });
         return model;
     });
     timer.start();
     navigator.pushNamed(QStringLiteral("preloading"));
-    QTest::qWaitFor([&] { return home; }, 600000);
+    (void)QTest::qWaitFor([&] { return home; }, 600000);
     result.totalMs = timer.nsecsElapsed() / 1e6;
     result.finished = home;
     return result;
@@ -183,8 +181,8 @@ int main(int argc, char **argv)
     std::printf("catalogue %.1f MB; best of %d rounds\n", total / 1e6, kRounds);
     for (int i = 0; i < 5; ++i) {
         const qint64 bytes = bytesOf(bench, kSteps[i]);
-        std::printf("  %-22s %10lld bytes %8.1f ms %8.1f MB/s\n", *kSteps[i] ? kSteps[i] : "account", bytes, best.stepMs[i],
-                    mbPerSecond(bytes, best.stepMs[i]));
+        std::printf("  %-22s %10lld bytes   done at %8.1f ms\n", *kSteps[i] ? kSteps[i] : "account", bytes,
+                    best.doneAtMs[i]);
     }
     std::printf("preload work %.1f ms (%.1f MB/s); plain transfer %.1f ms + decode %.1f ms = %.1f ms\n", best.totalMs,
                 mbPerSecond(total, best.totalMs), transferBest, decodeBest, plainBest);

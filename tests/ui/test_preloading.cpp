@@ -95,6 +95,21 @@ private slots:
         QCOMPARE(rig.provider.requestCount(QStringLiteral("get_live_streams")), 0);
     }
 
+    // The next list is asked for while the one before is still on its way (one ahead, no more); the
+    // checklist still moves one item at a time.
+    void nextListAskedWhileOneArrives()
+    {
+        Rig rig;
+        QVERIFY(rig.start({.stepLimitMs = 20000, .finishDelayMs = 50}));
+        rig.provider.setOverride(QStringLiteral("get_live_streams"), {.delayMs = 3000});
+        rig.open();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.provider.requestCount(QStringLiteral("get_vod_streams")), 1, 10000);
+        QCOMPARE(statuses(*rig.model), (QList<S>{S::Loading, S::Waiting, S::Waiting, S::Waiting, S::Waiting}));
+        QCOMPARE(rig.provider.requestCount(QStringLiteral("get_series")), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.f.currentName(), QStringLiteral("standIn:home"), 15000);
+        QCOMPARE(statuses(*rig.model), (QList<S>{S::Done, S::Done, S::Done, S::Done, S::Done}));
+    }
+
     // Something throwing inside the loading run (here the home shell failing to build) is reported to
     // the platform-error handler and leaves the screen with its retry button, not stuck.
     void failureInsideTheRunShowsRetry()

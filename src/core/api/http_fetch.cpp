@@ -76,7 +76,18 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
                          if (progress)
                              progress(received, total);
                      });
-    if (options.sink) {
+    const bool streamed = options.sink || options.drain;
+    if (options.drain) {
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, sinkRefused, drain = options.drain] {
+            if (*sinkRefused)
+                return;
+            const qint64 available = raw->bytesAvailable();
+            if (available > 0 && !drain(*raw, available)) {
+                *sinkRefused = true;
+                raw->abort();
+            }
+        });
+    } else if (options.sink) {
         // Every piece passes through one buffer of this answer: a new buffer for each piece would cost
         // fresh pages from the system every time.
         auto piece = std::make_shared<QByteArray>();
@@ -100,7 +111,7 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
     // Reading stops while this much waits for us, so a fast sender does not pile the body up in the
     // reply before it reaches its one buffer.
     raw->setReadBufferSize(kReadAhead);
-    if (!options.sink) {
+    if (!streamed) {
         QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, collected, padding = options.bodyPadding, maxBytes] {
             if (collected->isEmpty()) {
                 bool known = false;
@@ -167,11 +178,16 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
     bool known = false;
     const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     result.declaredLength = known ? length : -1;
-    if (!options.sink) {
+    if (!streamed) {
         collected->append(raw->readAll());
         if (collected->capacity() - collected->size() < options.bodyPadding)
             collected->reserve(collected->size() + options.bodyPadding);
         result.body = std::move(*collected);
+    } else if (options.drain) {
+        if (const qint64 rest = raw->bytesAvailable(); rest > 0 && !options.drain(*raw, rest)) {
+            result.answered = result.ok = false;
+            result.error = QStringLiteral("answer not stored");
+        }
     } else if (const QByteArray rest = raw->readAll(); !rest.isEmpty() && !options.sink(rest)) {
         result.answered = result.ok = false;
         result.error = QStringLiteral("answer not stored");

@@ -12,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 // The one GET of the client, with the limits every caller states: the API, the portals, the
@@ -28,6 +29,9 @@ struct Options
     // When set, the body goes here piece by piece instead of into Result::body; false abandons the
     // request (a failure). Only pieces of a final answer arrive, never those of a redirect.
     std::function<bool(const QByteArray &)> sink;
+    // As sink, but it reads the bytes waiting in the reply (up to the count given) straight into its
+    // own memory, with no buffer in between. Set one of the two.
+    std::function<bool(QIODevice &reply, qint64 available)> drain;
     std::function<void(qint64 received, qint64 total)> progress;
     // Spare bytes kept after Result::body (a parser that reads past the end needs them; the body
     // then needs no padded copy).

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include <optional>
@@ -40,6 +41,11 @@ class BodyPieces
 public:
     explicit BodyPieces(qsizetype pieceBytes = 1024 * 1024) : m_pieceBytes(pieceBytes) {}
     void append(const QByteArray &data);
+    // Up to `total` bytes written straight into the pieces by `read` (at most n bytes to the place it is
+    // given, the count it wrote back; fewer than asked ends it). What was written, in order, goes to
+    // `seen`. Returns how many bytes came.
+    qint64 appendFrom(qint64 total, const std::function<qint64(char *, qint64)> &read,
+                      const std::function<void(const char *, qint64)> &seen = {});
     qint64 size() const { return m_size; }
     // Nothing but white space.
     bool isBlank() const;
@@ -84,6 +90,8 @@ public:
 
     // The receiving side.
     void append(const QByteArray &data);
+    // As BodyPieces::appendFrom: the bytes go from the reader into the pieces with no copy between.
+    qint64 appendFrom(qint64 total, const std::function<qint64(char *, qint64)> &read);
     void end(); // no more bytes come (the body is whole, or abandoned)
     void expect(qint64 total); // the announced length, when known
     bool beginsList();

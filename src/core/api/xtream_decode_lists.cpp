@@ -340,6 +340,36 @@ void BodyStream::append(const QByteArray &data)
     d->changed.notify_one();
 }
 
+qint64 BodyStream::appendFrom(qint64 total, const std::function<qint64(char *, qint64)> &read)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->stopped) {
+        // Read and let go, so the sender is not held up by bytes nobody wants.
+        QByteArray sink(qsizetype(std::min<qint64>(total, 64 * 1024)), Qt::Uninitialized);
+        qint64 gone = 0;
+        while (gone < total) {
+            const qint64 n = read(sink.data(), std::min<qint64>(total - gone, sink.size()));
+            if (n <= 0)
+                break;
+            gone += n;
+        }
+        d->size += gone;
+        return gone;
+    }
+    const qint64 got = d->pieces.appendFrom(total, read, [this](const char *data, qint64 n) {
+        if (d->head.size() < kHeadBytes)
+            d->head.append(data, qsizetype(std::min<qint64>(n, kHeadBytes - d->head.size())));
+        if (d->blank)
+            d->blank = std::all_of(data, data + n, [](char c) {
+                return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+            });
+    });
+    d->size += got;
+    if (got > 0)
+        d->changed.notify_one();
+    return got;
+}
+
 void BodyStream::end()
 {
     std::lock_guard lock(d->mutex);

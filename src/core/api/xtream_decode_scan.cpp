@@ -376,17 +376,35 @@ bool useScanWay(const QString &name)
 // A big body in pieces of whole characters, as it arrives.
 void BodyPieces::append(const QByteArray &data)
 {
-    m_size += data.size();
-    qsizetype used = 0;
-    while (used < data.size()) {
+    qint64 used = 0;
+    appendFrom(data.size(), [&](char *to, qint64 n) {
+        std::memcpy(to, data.constData() + used, size_t(n));
+        used += n;
+        return n;
+    });
+}
+
+qint64 BodyPieces::appendFrom(qint64 total, const std::function<qint64(char *, qint64)> &read,
+                              const std::function<void(const char *, qint64)> &seen)
+{
+    qint64 used = 0;
+    while (used < total) {
         if (m_pieces.isEmpty() || m_pieces.last().size() >= m_pieceBytes) {
             m_pieces.append(QByteArray());
             m_pieces.last().reserve(m_pieceBytes + 4);
         }
         QByteArray &piece = m_pieces.last();
-        const qsizetype take = std::min(data.size() - used, m_pieceBytes - piece.size());
-        piece.append(data.constData() + used, take);
-        used += take;
+        const qsizetype at = piece.size();
+        const qsizetype want = qsizetype(std::min<qint64>(total - used, m_pieceBytes - at));
+        piece.resize(at + want);
+        const qsizetype got = qsizetype(std::clamp<qint64>(read(piece.data() + at, want), 0, want));
+        piece.resize(at + got);
+        if (got > 0 && seen)
+            seen(piece.constData() + at, got);
+        used += got;
+        m_size += got;
+        if (got < want)
+            break;
         if (piece.size() < m_pieceBytes)
             continue;
         // A piece ends where a character starts, so each piece is whole UTF-8 text on its own.
@@ -402,6 +420,7 @@ void BodyPieces::append(const QByteArray &data)
             m_pieces.last().reserve(m_pieceBytes + 4);
         }
     }
+    return used;
 }
 
 bool BodyPieces::isBlank() const

@@ -178,8 +178,8 @@ QCoro::Task<HttpFetch::Result> XtreamService::request(XtreamCredentials line, QU
     options.maxBodyBytes = m_limits.maxBodyBytes;
     options.bodyPadding = XtreamDecode::kBodyPadding;
     if (stream) {
-        options.sink = [stream, arrived](const QByteArray &data) {
-            stream->append(data);
+        options.drain = [stream, arrived](QIODevice &reply, qint64 available) {
+            stream->appendFrom(available, [&reply](char *to, qint64 n) { return reply.read(to, n); });
             if (arrived)
                 arrived();
             return true;

@@ -8,3 +8,16 @@
 // back to the heap, they are reused instead of being mapped, faulted in page by page and unmapped
 // again, which cost a quarter of a sign-in. Call once, first thing in main.
 void applyAllocatorPolicy();
+
+// While a burst of big transfers runs (the sign-in's lists), the heap keeps what is freed at its top
+// instead of handing it back at once: otherwise every piece of a list and every buffer the network
+// thread reads into are fresh pages, faulted in one by one (a fifth of a sign-in). When the last
+// holder goes, what is free goes back to the system in one pass.
+class FreedMemoryHold
+{
+public:
+    FreedMemoryHold();
+    ~FreedMemoryHold();
+    FreedMemoryHold(const FreedMemoryHold &) = delete;
+    FreedMemoryHold &operator=(const FreedMemoryHold &) = delete;
+};

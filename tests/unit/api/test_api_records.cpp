@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -147,7 +148,15 @@ std::optional<QList<Record>> streamed(const QByteArray &body, qsizetype readByte
     std::optional<QList<Record>> decoded;
     std::thread worker;
     for (qsizetype at = 0; at < body.size(); at += readBytes) {
-        stream.append(body.mid(at, readBytes));
+        // Read straight into the stream as the client reads its network reply.
+        const QByteArray chunk = body.mid(at, readBytes);
+        qsizetype given = 0;
+        stream.appendFrom(chunk.size(), [&](char *to, qint64 n) {
+            const qint64 k = std::min<qint64>(n, chunk.size() - given);
+            std::memcpy(to, chunk.constData() + given, size_t(k));
+            given += k;
+            return k;
+        });
         if (stream.beginsList())
             worker = std::thread([&] { decoded = XtreamDecode::list<Record>(stream); });
     }
