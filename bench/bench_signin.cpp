@@ -171,6 +171,10 @@ int main(int argc, char **argv)
             transferBest = transfer;
             decodeBest = decode;
         }
+    }
+    // The preloads after all the plain rounds: the preload gives the heap's free memory back at its
+    // end, which would make the next plain decode fault its pages in again.
+    for (int round = 0; round < kRounds; ++round) {
         const Preload run = preload(bench);
         if (!run.finished)
             std::printf("round %d: the preload did not reach the home shell\n", round + 1);

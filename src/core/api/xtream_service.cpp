@@ -17,6 +17,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -227,6 +228,10 @@ QCoro::Task<QList<Record>> XtreamService::fetchWithCache(QString action)
         if (!arriving || !arriving->stream.beginsList())
             return;
         arriving->decoding = QtConcurrent::run([arriving, where] {
+            // One big list decoded at a time: the next one's bytes wait in its pieces meanwhile.
+            // Two at once spread their records over two heaps that are then never given back.
+            static std::mutex oneAtATime;
+            const std::lock_guard turn(oneAtATime);
             where->store(QThread::currentThread());
             return XtreamDecode::list<Record>(arriving->stream);
         });

@@ -37,3 +37,10 @@ FreedMemoryHold::~FreedMemoryHold()
 #endif
     }
 }
+
+void giveBackFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}

@@ -21,3 +21,8 @@ public:
     FreedMemoryHold(const FreedMemoryHold &) = delete;
     FreedMemoryHold &operator=(const FreedMemoryHold &) = delete;
 };
+
+// After a burst of big transfers (the sign-in's lists), the memory their pieces and buffers left free
+// inside the heaps goes back to the system in one pass; the heaps would keep it otherwise, since only
+// free memory at a heap's very top is handed back on its own.
+void giveBackFreeMemory();

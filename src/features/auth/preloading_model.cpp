@@ -145,25 +145,23 @@ QCoro::Task<> PreloadingModel::run(int generation)
             navigator()->replaceNamed(QStringLiteral("login"), kToLoginMs);
         co_return;
     }
-    {
-        const FreedMemoryHold hold;
-        // The next list is asked for while this one is still arriving and being decoded, so the wire
-        // never waits for the end of a decode. The checklist still moves one item at a time.
-        std::optional<QCoro::Task<bool>> ahead;
-        for (int i = 0; i < m_status.size(); ++i) {
-            setStatus(i, Loading);
-            QCoro::Task<bool> running = ahead ? std::move(*ahead) : step(i);
-            ahead.reset();
-            if (i + 1 < m_status.size())
-                ahead.emplace(step(i + 1));
-            const bool completed = co_await std::move(running);
-            if (!current())
-                co_return;
-            setStatus(i, completed ? Done : Error);
-            if (!completed)
-                setError(true);
-        }
+    // The next list is asked for while this one is still arriving and being decoded, so the wire
+    // never waits for the end of a decode. The checklist still moves one item at a time.
+    std::optional<QCoro::Task<bool>> ahead;
+    for (int i = 0; i < m_status.size(); ++i) {
+        setStatus(i, Loading);
+        QCoro::Task<bool> running = ahead ? std::move(*ahead) : step(i);
+        ahead.reset();
+        if (i + 1 < m_status.size())
+            ahead.emplace(step(i + 1));
+        const bool completed = co_await std::move(running);
+        if (!current())
+            co_return;
+        setStatus(i, completed ? Done : Error);
+        if (!completed)
+            setError(true);
     }
+    giveBackFreeMemory();
     if (m_hasError)
         co_return;
     co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.finishDelayMs));
