@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -48,7 +49,7 @@ bool run()
         return false;
     }
     client.provider.setOverride(QStringLiteral("/movie/"), {.body = feature.readAll(), .contentType = "video/mp2t"});
-    client.env.insert(QStringLiteral("VELKARAN_TRACE_FRAMES"), QStringLiteral("1"));
+    client.env.insert(QStringLiteral("VELKARAN_TRACE_FRAMES"), QStringLiteral("continuous"));
     if (!client.start())
         return fail(client.app, "the client did not start");
     AppProcess &app = client.app;
@@ -87,8 +88,31 @@ bool run()
     if (times.size() < 2)
         return fail(app, "no frames traced");
     double longest = 0;
-    for (qsizetype i = 1; i < times.size(); ++i)
-        longest = std::max(longest, times[i] - times[i - 1]);
+    qsizetype longestAt = 1;
+    for (qsizetype i = 1; i < times.size(); ++i) {
+        if (times[i] - times[i - 1] > longest) {
+            longest = times[i] - times[i - 1];
+            longestAt = i;
+        }
+    }
+    // What the client said during the longest gap tells what held the window.
+    bool inside = false;
+    int shown = 0;
+    QByteArray said;
+    for (const QByteArray &line : all.split('\n')) {
+        if (line.startsWith("[FRAME] ")) {
+            if (inside)
+                break;
+            inside = std::abs(line.mid(8).trimmed().toDouble() - times[longestAt - 1]) < 0.05;
+            if (inside)
+                std::printf("  the gap began %.0f ms after the key; the line before it: %s\n",
+                            times[longestAt - 1] - times.first(), said.left(160).constData());
+        } else if (inside && shown++ < 12) {
+            std::printf("  during the gap: %s\n", line.left(160).constData());
+        } else if (!line.startsWith("[KEY]") && !line.trimmed().isEmpty()) {
+            said = line;
+        }
+    }
     std::printf("frames from the key to the first progress save: %lld over %.0f ms, longest gap %.1f ms\n",
                 static_cast<long long>(times.size()), times.last() - times.first(), longest);
     std::printf("longest frame gap / %.0f ms = %.2fx (budget 1.0x)\n", kFrameBudgetMs, longest / kFrameBudgetMs);

@@ -25,6 +25,7 @@ constexpr const char *kHelp =
     "  VELKARAN_KEYSTORE=file     guarda a chave dos dados num ficheiro 0600 em vez do cofre do sistema\n"
     "  VELKARAN_TRACE_FOCUS=1     escreve na consola cada mudança de foco e cada tecla\n"
     "  VELKARAN_TRACE_FRAMES=1    escreve na consola o instante de cada imagem da janela\n"
+    "                             (=continuous: a janela desenha sem parar)\n"
     "\n"
     "Os dados ficam em $XDG_DATA_HOME/velkaran (normalmente ~/.local/share/velkaran).\n";
 
