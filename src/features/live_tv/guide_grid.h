@@ -113,8 +113,8 @@ public:
     // Channels whose guide the grid holds.
     int heldGuides() const { return int(m_guides.size()); }
 
-    // The cells of one row between `from` and `to` for the view, each {offset, length, title, kind, index}.
-    QVariantList cells(int row, const QDateTime &from, const QDateTime &to) const;
+    // The cells of one row between `from` and `to` for the view.
+    GuideCells cells(int row, const QDateTime &from, const QDateTime &to) const;
 
 signals:
     void openChanged();
