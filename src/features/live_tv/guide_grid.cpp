@@ -138,13 +138,13 @@ GuideCells GuideGrid::cells(int row, const QDateTime &from, const QDateTime &to)
             continue;
         const QDateTime s = std::max(e.start, reach);
         const QDateTime t = std::min(e.stop, m_end);
-        out << GuideCell{m_origin.secsTo(s), s.secsTo(t), e.title, int(kindOf(e)), i};
+        out.list << GuideCell{m_origin.secsTo(s), s.secsTo(t), e.title, int(kindOf(e)), i};
     }
     if (list.isEmpty() && row >= 0 && row < rowCount()) {
         const QDateTime s = std::max(reach, from);
         const bool held = m_guides.contains(m_rows.at(row).stream_id);
-        out << GuideCell{m_origin.secsTo(s), s.secsTo(std::min(to, m_end)),
-                         held ? QStringLiteral("Sem informação") : QStringLiteral("A carregar…"), int(NoGuide), -1};
+        out.list << GuideCell{m_origin.secsTo(s), s.secsTo(std::min(to, m_end)),
+                              held ? QStringLiteral("Sem informação") : QStringLiteral("A carregar…"), int(NoGuide), -1};
     }
     return out;
 }

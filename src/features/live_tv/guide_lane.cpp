@@ -36,7 +36,7 @@ void GuideLane::setFocusedIndex(int index)
         return;
     // Only a cell that shows the focus (its bold title) changes.
     const auto shows = [this](int i) {
-        return std::any_of(m_cells.begin(), m_cells.end(), [i](const GuideCell &c) { return c.index == i; });
+        return std::any_of(m_cells.list.begin(), m_cells.list.end(), [i](const GuideCell &c) { return c.index == i; });
     };
     const bool repaint = shows(index) || shows(m_focusedIndex);
     m_focusedIndex = index;
@@ -110,9 +110,9 @@ GuideLane::Placed GuideLane::place(const GuideCell &cell) const
 
 QString GuideLane::shownTitle(int cellIndex) const
 {
-    if (cellIndex < 0 || cellIndex >= int(m_cells.size()))
+    if (cellIndex < 0 || cellIndex >= int(m_cells.list.size()))
         return {};
-    const GuideCell &cell = m_cells.at(cellIndex);
+    const GuideCell &cell = m_cells.list.at(cellIndex);
     const Placed p = place(cell);
     if (p.text.width() <= 0 || p.box.right() <= 0 || p.box.left() >= width())
         return {};
@@ -124,7 +124,7 @@ void GuideLane::paint(QPainter *painter)
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
     painter->setPen(Qt::NoPen);
-    for (const GuideCell &cell : m_cells) {
+    for (const GuideCell &cell : m_cells.list) {
         const Placed p = place(cell);
         if (p.box.right() <= 0 || p.box.left() >= width())
             continue;

@@ -10,7 +10,7 @@ class GuideGrid;
 
 // One programme of a row as the view draws it: where it lies on the time axis (seconds from the axis'
 // start), its title, what it is (GuideGrid::Kind) and its index among the row's programmes (-1: the
-// row has no guide). Handed to the view as one value per row, never as a script object per programme.
+// row has no guide).
 struct GuideCell
 {
     qint64 offset = 0;
@@ -20,8 +20,14 @@ struct GuideCell
     int index = -1;
     bool operator==(const GuideCell &) const = default;
 };
-using GuideCells = QList<GuideCell>;
-Q_DECLARE_METATYPE(GuideCell)
+// A row's cells, handed to the view as one opaque value per row: a plain list would reach the view
+// as a script array, one object per programme.
+struct GuideCells
+{
+    QList<GuideCell> list;
+    bool operator==(const GuideCells &) const = default;
+};
+Q_DECLARE_METATYPE(GuideCells)
 
 // The grid's rows: one per channel of the category. Only rows on screen get a delegate, and a row's
 // cells are worked out when the view asks for them, for the time in view and a slot either side.
