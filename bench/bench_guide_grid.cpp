@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -97,16 +96,10 @@ int main(int argc, char **argv)
     }
     settle(1500);
 
-    // Wall time and the interface thread's own CPU time: on a busy machine the wall time of a key also
-    // holds the time the thread waited for a core, which the CPU time leaves out.
+    // Wall time and the interface thread's own CPU time (see threadCpuMs).
     struct Times
     {
         std::vector<double> wall, cpu;
-    };
-    const auto cpuMs = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
     };
     // A key as the user gives it: the event to the focused item, the model's move, the rows laid out
     // again (delegates made for rows coming into view).
@@ -114,12 +107,12 @@ int main(int argc, char **argv)
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QElapsedTimer t;
-        const double cpu0 = cpuMs();
+        const double cpu0 = threadCpuMs();
         t.start();
         QCoreApplication::sendEvent(view, &press);
         QMetaObject::invokeMethod(rows, "forceLayout");
         into.wall.push_back(t.nsecsElapsed() / 1e6);
-        into.cpu.push_back(cpuMs() - cpu0);
+        into.cpu.push_back(threadCpuMs() - cpu0);
         QCoreApplication::sendEvent(view, &release);
         settle(4);
     };
@@ -147,7 +140,7 @@ int main(int argc, char **argv)
                 });
         }
         QElapsedTimer t;
-        const double cpu0 = cpuMs();
+        const double cpu0 = threadCpuMs();
         t.start();
         for (GuideLane *lane : lanes) {
             QImage image(lane->size().toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -156,7 +149,7 @@ int main(int argc, char **argv)
             lane->paint(&painter);
         }
         into.wall.back() += t.nsecsElapsed() / 1e6;
-        into.cpu.back() += cpuMs() - cpu0;
+        into.cpu.back() += threadCpuMs() - cpu0;
     };
 
     Times right, left, down, up, pages, acrossPainted;
