@@ -318,7 +318,12 @@ void GuideGrid::focusMoved(int oldRow)
     if (m_row < rowCount())
         m_rowModel->refreshFocus(m_row);
     emit focusChanged();
-    // The grid keeps the keyboard focus itself, so the focus trace names the programme here.
+    traceFocus();
+}
+
+// The grid keeps the keyboard focus itself, so the focus trace names the programme here.
+void GuideGrid::traceFocus() const
+{
     static const bool traced = !qEnvironmentVariableIsEmpty("VELKARAN_TRACE_FOCUS");
     if (traced)
         consoleLine(QStringLiteral("[GUIDE] at %1 · %2 · %3").arg(focusChannel(), focusTime(), focusTitle()));
@@ -480,8 +485,10 @@ QCoro::Task<> GuideGrid::fetch(qint64 streamId)
         if (m_rows.at(i).stream_id != streamId)
             continue;
         if (i == m_row) {
+            // The focus moves from the placeholder onto a programme of the row.
             resolveIndex();
             emit focusChanged();
+            traceFocus();
         }
         refreshRows(i, i + 1);
     }

@@ -141,6 +141,7 @@ private:
     void rebuildRuler();
     void refreshRows(int from, int to);
     void focusMoved(int oldRow);
+    void traceFocus() const;
     QDateTime rowReach(int row) const;
     std::pair<qint64, qint64> focusSpan() const;
 

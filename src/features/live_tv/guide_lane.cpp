@@ -90,6 +90,14 @@ void GuideLane::setColor(QColor &member, const QColor &value)
     emit lookChanged();
 }
 
+void GuideLane::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    // Cells are placed against the lane's size (their height, what lies beyond the right edge).
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
 QFont GuideLane::fontFor(const GuideCell &cell) const
 {
     QFont font(m_fontFamily);

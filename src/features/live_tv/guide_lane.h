@@ -8,7 +8,6 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-
 // The programmes of one channel of the grid, drawn by one item. A row that scrolls into view only
 // hands its cells over and repaints: no item per programme to create, lay out and bind.
 class GuideLane : public QQuickPaintedItem
@@ -51,6 +50,9 @@ public:
     Q_INVOKABLE QString shownTitle(int cellIndex) const;
 
     void paint(QPainter *painter) override;
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 signals:
     void cellsChanged();
