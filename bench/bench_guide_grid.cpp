@@ -2,6 +2,8 @@
 // loopback: each key (Right and Left along a row, Down through all 500 channels, page keys) timed from
 // the key event to the grid laid out again with the rows it builds, as the maximum and the median
 // share of a 60 Hz frame; then how many guides the grid holds after the walk, against the category.
+// The programmes of a row are painted when the frame is drawn, not in the key's pass: a move across
+// time repaints every row in view, so those keys are also shown with every row painted again.
 // Budget: every key within one 60 Hz frame (16.7 ms), the maximum. Printed, never asserted.
 #include "screen_bench.h"
 #include "support/fake_provider.h"
@@ -9,6 +11,7 @@
 
 #include "api/xtream_service.h"
 #include "guide_grid.h"
+#include "guide_lane.h"
 #include "platform/clock.h"
 #include "storage/storage_service.h"
 
@@ -16,7 +19,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -91,44 +96,88 @@ int main(int argc, char **argv)
     }
     settle(1500);
 
+    // Wall time and the interface thread's own CPU time (see threadCpuMs).
+    struct Times
+    {
+        std::vector<double> wall, cpu;
+    };
     // A key as the user gives it: the event to the focused item, the model's move, the rows laid out
     // again (delegates made for rows coming into view).
-    const auto timed = [&](Qt::Key key) {
+    const auto timed = [&](Qt::Key key, Times &into) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QElapsedTimer t;
+        const double cpu0 = threadCpuMs();
         t.start();
         QCoreApplication::sendEvent(view, &press);
         QMetaObject::invokeMethod(rows, "forceLayout");
-        const double ms = t.nsecsElapsed() / 1e6;
+        into.wall.push_back(t.nsecsElapsed() / 1e6);
+        into.cpu.push_back(threadCpuMs() - cpu0);
         QCoreApplication::sendEvent(view, &release);
         settle(4);
-        return ms;
     };
-    const auto report = [](const char *label, const std::vector<double> &ms) {
+    const auto report = [](const char *label, const Times &ms) {
         const double frame = 1000.0 / 60.0;
-        const double max = *std::max_element(ms.begin(), ms.end());
-        std::printf("%-44s max %6.2f ms = %.2fx, median %6.2f ms = %.2fx (budget 1.0x)\n", label, max, max / frame,
-                    medianMs(ms), medianMs(ms) / frame);
+        const double max = *std::max_element(ms.wall.begin(), ms.wall.end());
+        const double cpuMax = *std::max_element(ms.cpu.begin(), ms.cpu.end());
+        std::printf("%-44s max %6.2f ms = %.2fx, median %6.2f ms = %.2fx; CPU max %6.2f ms = %.2fx, median %.2fx "
+                    "(budget 1.0x)\n",
+                    label, max, max / frame, medianMs(ms.wall), medianMs(ms.wall) / frame, cpuMax, cpuMax / frame,
+                    medianMs(ms.cpu) / frame);
     };
 
-    std::vector<double> right, left, down, up, pages;
-    for (int i = 0; i < 40; ++i)
-        right.push_back(timed(Qt::Key_Right));
-    for (int i = 0; i < 80; ++i)
-        left.push_back(timed(Qt::Key_Left));
+    // Every row in view painted as the frame after the key would: the upper bound of that frame's work.
+    const auto paintRows = [&](Times &into) {
+        std::vector<GuideLane *> lanes;
+        for (int i = grid.firstRow(); i <= grid.firstRow() + grid.visibleRows(); ++i) {
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i));
+            if (row)
+                ScreenBench::findItem(row, [&](QQuickItem *item) {
+                    if (auto *lane = qobject_cast<GuideLane *>(item))
+                        lanes.push_back(lane);
+                    return false;
+                });
+        }
+        QElapsedTimer t;
+        const double cpu0 = threadCpuMs();
+        t.start();
+        for (GuideLane *lane : lanes) {
+            QImage image(lane->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            lane->paint(&painter);
+        }
+        into.wall.back() += t.nsecsElapsed() / 1e6;
+        into.cpu.back() += threadCpuMs() - cpu0;
+    };
+
+    Times right, left, down, up, pages, acrossPainted;
+    for (int i = 0; i < 40; ++i) {
+        timed(Qt::Key_Right, right);
+        acrossPainted.wall.push_back(right.wall.back());
+        acrossPainted.cpu.push_back(right.cpu.back());
+        paintRows(acrossPainted);
+    }
+    for (int i = 0; i < 80; ++i) {
+        timed(Qt::Key_Left, left);
+        acrossPainted.wall.push_back(left.wall.back());
+        acrossPainted.cpu.push_back(left.cpu.back());
+        paintRows(acrossPainted);
+    }
     for (int i = 1; i < kChannels; ++i)
-        down.push_back(timed(Qt::Key_Down));
+        timed(Qt::Key_Down, down);
     for (int i = 0; i < 60; ++i)
-        up.push_back(timed(Qt::Key_Up));
+        timed(Qt::Key_Up, up);
     for (int i = 0; i < 20; ++i)
-        pages.push_back(timed(i % 4 < 2 ? Qt::Key_PageUp : Qt::Key_PageDown));
+        timed(i % 4 < 2 ? Qt::Key_PageUp : Qt::Key_PageDown, pages);
     settle(1000);
     const qint64 afterKb = residentKb();
 
     std::printf("%d channels, %d rows on screen, a key's time per move / 60 Hz frame:\n", kChannels, grid.visibleRows());
     report("  Right along a row", right);
     report("  Left along a row (into the past)", left);
+    report("  Right and Left, every row in view painted", acrossPainted);
     report("  Down through every channel", down);
     report("  Up", up);
     report("  PageUp / PageDown", pages);

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+
+#include <sys/resource.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,9 +84,34 @@ Window {
     return window;
 }
 
+// The calling thread's own CPU time in milliseconds: on a busy machine the wall time of an interaction
+// also holds the time the thread waited for a core, which this leaves out.
+inline double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// How often the calling thread gave up its core so far: waiting (a lock, a read, a sleep) and taken off
+// it by the scheduler.
+struct Switches
+{
+    long waited = 0;
+    long preempted = 0;
+    static Switches now()
+    {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return {u.ru_nvcsw, u.ru_nivcsw};
+    }
+};
+
 // An interaction as the user sees it: the browser's pass, the grid told of the rows that changed and
 // laid out again. The share before the layout (the pass and the signals it sends) is shown beside the
-// whole.
+// whole, and the largest CPU time of the interface thread beside the wall time; for the slowest
+// interaction, how often the thread waited and how often it was preempted, which tells a wait of our
+// own from a busy machine.
 class GridTiming
 {
 public:
@@ -92,12 +120,20 @@ public:
     void timed(std::vector<double> &into, const std::function<void()> &interaction)
     {
         QElapsedTimer t;
+        const double cpu0 = threadCpuMs();
+        const Switches before = Switches::now();
         t.start();
         interaction();
         double &pass = m_passMax[&into];
         pass = std::max(pass, t.nsecsElapsed() / 1e6);
         QMetaObject::invokeMethod(m_grid, "forceLayout");
         into.push_back(t.nsecsElapsed() / 1e6);
+        if (into.back() >= *std::max_element(into.begin(), into.end())) {
+            const Switches after = Switches::now();
+            m_slowest[&into] = {after.waited - before.waited, after.preempted - before.preempted};
+        }
+        double &cpu = m_cpuMax[&into];
+        cpu = std::max(cpu, threadCpuMs() - cpu0);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -106,15 +142,20 @@ public:
     {
         const double frame = 1000.0 / 60.0;
         const double max = *std::max_element(ms.begin(), ms.end());
-        std::printf("%-40s max %6.2f ms, median %6.2f ms (%.2fx), before the layout max %6.2f ms: max / 60 Hz frame = "
-                    "%.2fx (budget 1.0x)\n",
-                    label, max, medianMs(ms), medianMs(ms) / frame, m_passMax[&ms], max / frame);
+        std::printf("%-40s max %6.2f ms, median %6.2f ms (%.2fx), before the layout max %6.2f ms, CPU max %6.2f ms "
+                    "(%.2fx), slowest waited %ld / preempted %ld times: max / 60 Hz frame = %.2fx (budget 1.0x)\n",
+                    label, max, medianMs(ms), medianMs(ms) / frame, m_passMax[&ms], m_cpuMax[&ms],
+                    m_cpuMax[&ms] / frame, m_slowest[&ms].waited, m_slowest[&ms].preempted, max / frame);
         m_passMax.erase(&ms);
+        m_cpuMax.erase(&ms);
+        m_slowest.erase(&ms);
     }
 
 private:
     QQuickItem *m_grid;
     std::map<const std::vector<double> *, double> m_passMax;
+    std::map<const std::vector<double> *, double> m_cpuMax;
+    std::map<const std::vector<double> *, Switches> m_slowest;
 };
 
 } // namespace ScreenBench

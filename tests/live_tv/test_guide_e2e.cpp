@@ -46,6 +46,13 @@ private slots:
         QVERIFY2(app.waitFor("[GUIDE] open:", 5000), app.out.constData());
         QVERIFY(key(QStringLiteral("Down")));
         QVERIFY2(app.waitFor("[GUIDE] at ", 5000), app.out.constData());
+        // That row's guide may still be on its way: Right moves only once the focus is on a programme.
+        QVERIFY2(QTest::qWaitFor([&] {
+                     const QByteArray &all = app.read();
+                     const qsizetype at = all.lastIndexOf("[GUIDE] at ");
+                     return all.indexOf("A carregar", at) < 0;
+                 }, 5000),
+                 app.out.constData());
         QVERIFY(key(QStringLiteral("Right")));
         QVERIFY2(app.waitFor("[GUIDE] at ", 5000), app.out.constData());
         screen(QStringLiteral("e2e_guide_grid"));

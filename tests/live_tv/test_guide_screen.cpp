@@ -1,6 +1,8 @@
 #include "live_fixture.h"
 #include "ui/ui_harness.h"
 
+#include "guide_lane.h"
+
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtQml/qqmlextensionplugin.h>
@@ -33,6 +35,13 @@ void press(QWindow *w, Qt::Key key)
 {
     QTest::keyPress(w, key);
     QTest::keyRelease(w, key);
+}
+
+// The programmes' lane of the row of channel `streamId`.
+GuideLane *laneOf(QQuickWindow *w, qint64 streamId)
+{
+    QQuickItem *row = findItem(w->contentItem(), QStringLiteral("guideRow_%1").arg(streamId));
+    return row ? qobject_cast<GuideLane *>(findItem(row, QStringLiteral("guideLane"))) : nullptr;
 }
 
 QString focusName(QQuickWindow *w)
@@ -82,6 +91,23 @@ private slots:
                  grid.focusedProgramme()->title);
         QVERIFY(findItem(w->contentItem(), QStringLiteral("guideNowLine"))->isVisible());
         ui.screenshot(QStringLiteral("guide_grid"));
+        // The focused row draws its programmes: the one on air with its title whole and the tint of a
+        // programme on air under it.
+        {
+            GuideLane *lane = laneOf(w, grid.channelAt(grid.focusedRow()).stream_id);
+            QVERIFY(lane);
+            const QList<GuideCell> cells = lane->cells().value<GuideCells>().list;
+            const auto live = std::find_if(cells.begin(), cells.end(),
+                                           [&](const GuideCell &c) { return c.index == grid.focusedIndex(); });
+            QVERIFY(live != cells.end());
+            QCOMPARE(live->kind, int(GuideGrid::Live));
+            QCOMPARE(lane->shownTitle(int(live - cells.begin())), grid.focusedProgramme()->title);
+            const qreal pps = lane->width() / 10800.0;
+            const qreal right = (qreal(live->offset + live->length) - lane->viewOffset()) * pps - 12;
+            const QPoint spot = lane->mapToScene(QPointF(right, 8)).toPoint();
+            const QColor tint = w->grabWindow().pixelColor(spot);
+            QVERIFY2(tint.red() > 2 * tint.green() + 20, qPrintable(tint.name()));
+        }
 
         press(w, Qt::Key_Down);
         press(w, Qt::Key_Right);
@@ -100,6 +126,29 @@ private slots:
         press(w, Qt::Key_Escape);
         QTRY_VERIFY(!grid.detailsOpen());
         QTRY_COMPARE(focusName(w), QStringLiteral("guideGrid"));
+
+        // A click on a later programme of the first channel focuses it and shows its details.
+        {
+            GuideLane *lane = laneOf(w, grid.channelAt(0).stream_id);
+            QVERIFY(lane);
+            const QList<GuideCell> cells = lane->cells().value<GuideCells>().list;
+            const auto later = std::find_if(cells.begin(), cells.end(), [&](const GuideCell &c) {
+                return c.kind == int(GuideGrid::Later) && c.offset > lane->viewOffset();
+            });
+            QVERIFY(later != cells.end());
+            const qreal pps = lane->width() / 10800.0;
+            const QPoint spot = lane->mapToScene(QPointF((qreal(later->offset) - lane->viewOffset() + 300) * pps,
+                                                         lane->height() / 2))
+                                    .toPoint();
+            QTest::mouseClick(w, Qt::LeftButton, {}, spot);
+            QCOMPARE(grid.focusedRow(), 0);
+            QCOMPARE(grid.focusedIndex(), later->index);
+            QVERIFY(grid.detailsOpen());
+            QCOMPARE(grid.focusTitle(), later->title);
+            press(w, Qt::Key_Escape);
+            QTRY_VERIFY(!grid.detailsOpen());
+            QTRY_COMPARE(focusName(w), QStringLiteral("guideGrid"));
+        }
 
         // Back: the grid closes and the button has the focus again.
         press(w, Qt::Key_Escape);

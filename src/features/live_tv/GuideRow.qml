@@ -1,5 +1,6 @@
 import QtQuick
 import Velkaran.Ui
+import Velkaran.Features.LiveTv
 
 // One channel of the programme grid: its logo and name, then its programmes laid on time.
 Item {
@@ -63,40 +64,23 @@ Item {
         }
     }
 
-    Item {
-        id: lane
+    // All programmes in one painted item: a row coming into view makes no item per programme.
+    GuideLane {
+        objectName: "guideLane"
         x: row.channelWidth
         width: row.width - row.channelWidth
         height: row.height
-        clip: true
-        Repeater {
-            model: row.cells
-            delegate: Rectangle {
-                required property var modelData
-                readonly property bool focused: row.focusedIndex === modelData.index
-                readonly property int kind: modelData.kind
-                x: (modelData.offset - row.viewOffset) * row.pixelsPerSec + 2
-                y: 4
-                width: Math.max(2, modelData.length * row.pixelsPerSec - 4)
-                height: row.height - 8
-                radius: 6
-                color: kind === 1 ? Theme.alpha(Theme.primary, 0.22)
-                     : kind === 2 ? Theme.alpha(Theme.white, 0.04) : Theme.alpha(Theme.white, 0.09)
-                Text {
-                    // The title stays readable where the programme began before the edge of the view.
-                    x: Math.max(10, -parent.x + 10)
-                    width: parent.width - x - 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.title
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    color: kind === 2 ? Theme.dimText : Theme.white
-                    font.family: Theme.fontFamily
-                    font.bold: parent.focused
-                    font.pixelSize: row.height * 0.27
-                }
-            }
-        }
+        cells: row.cells
+        focusedIndex: row.focusedIndex
+        viewOffset: row.viewOffset
+        pixelsPerSec: row.pixelsPerSec
+        fontFamily: Theme.fontFamily
+        fontPixelSize: row.height * 0.27
+        liveFill: Theme.alpha(Theme.primary, 0.22)
+        endedFill: Theme.alpha(Theme.white, 0.04)
+        laterFill: Theme.alpha(Theme.white, 0.09)
+        textColor: Theme.white
+        endedTextColor: Theme.dimText
         MouseArea {
             anchors.fill: parent
             onClicked: (mouse) => row.clicked(row.index, row.viewOffset + mouse.x / row.pixelsPerSec)

@@ -127,9 +127,9 @@ GuideGrid::Kind GuideGrid::kindOf(const EpgEntry &e) const
     return e.isPast(m_clock) ? Ended : Later;
 }
 
-QVariantList GuideGrid::cells(int row, const QDateTime &from, const QDateTime &to) const
+GuideCells GuideGrid::cells(int row, const QDateTime &from, const QDateTime &to) const
 {
-    QVariantList out;
+    GuideCells out;
     const QList<EpgEntry> list = programmes(row);
     const QDateTime reach = rowReach(row);
     for (int i = 0; i < list.size(); ++i) {
@@ -138,20 +138,13 @@ QVariantList GuideGrid::cells(int row, const QDateTime &from, const QDateTime &t
             continue;
         const QDateTime s = std::max(e.start, reach);
         const QDateTime t = std::min(e.stop, m_end);
-        out << QVariantMap{{QStringLiteral("offset"), m_origin.secsTo(s)},
-                           {QStringLiteral("length"), s.secsTo(t)},
-                           {QStringLiteral("title"), e.title},
-                           {QStringLiteral("kind"), int(kindOf(e))},
-                           {QStringLiteral("index"), i}};
+        out.list << GuideCell{m_origin.secsTo(s), s.secsTo(t), e.title, int(kindOf(e)), i};
     }
     if (list.isEmpty() && row >= 0 && row < rowCount()) {
         const QDateTime s = std::max(reach, from);
         const bool held = m_guides.contains(m_rows.at(row).stream_id);
-        out << QVariantMap{{QStringLiteral("offset"), m_origin.secsTo(s)},
-                           {QStringLiteral("length"), s.secsTo(std::min(to, m_end))},
-                           {QStringLiteral("title"), held ? QStringLiteral("Sem informação") : QStringLiteral("A carregar…")},
-                           {QStringLiteral("kind"), int(NoGuide)},
-                           {QStringLiteral("index"), -1}};
+        out.list << GuideCell{m_origin.secsTo(s), s.secsTo(std::min(to, m_end)),
+                              held ? QStringLiteral("Sem informação") : QStringLiteral("A carregar…"), int(NoGuide), -1};
     }
     return out;
 }
@@ -325,7 +318,12 @@ void GuideGrid::focusMoved(int oldRow)
     if (m_row < rowCount())
         m_rowModel->refreshFocus(m_row);
     emit focusChanged();
-    // The grid keeps the keyboard focus itself, so the focus trace names the programme here.
+    traceFocus();
+}
+
+// The grid keeps the keyboard focus itself, so the focus trace names the programme here.
+void GuideGrid::traceFocus() const
+{
     static const bool traced = !qEnvironmentVariableIsEmpty("VELKARAN_TRACE_FOCUS");
     if (traced)
         consoleLine(QStringLiteral("[GUIDE] at %1 · %2 · %3").arg(focusChannel(), focusTime(), focusTitle()));
@@ -487,8 +485,10 @@ QCoro::Task<> GuideGrid::fetch(qint64 streamId)
         if (m_rows.at(i).stream_id != streamId)
             continue;
         if (i == m_row) {
+            // The focus moves from the placeholder onto a programme of the row.
             resolveIndex();
             emit focusChanged();
+            traceFocus();
         }
         refreshRows(i, i + 1);
     }

@@ -113,8 +113,8 @@ public:
     // Channels whose guide the grid holds.
     int heldGuides() const { return int(m_guides.size()); }
 
-    // The cells of one row between `from` and `to` for the view, each {offset, length, title, kind, index}.
-    QVariantList cells(int row, const QDateTime &from, const QDateTime &to) const;
+    // The cells of one row between `from` and `to` for the view.
+    GuideCells cells(int row, const QDateTime &from, const QDateTime &to) const;
 
 signals:
     void openChanged();
@@ -141,6 +141,7 @@ private:
     void rebuildRuler();
     void refreshRows(int from, int to);
     void focusMoved(int oldRow);
+    void traceFocus() const;
     QDateTime rowReach(int row) const;
     std::pair<qint64, qint64> focusSpan() const;
 

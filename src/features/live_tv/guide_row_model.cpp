@@ -21,7 +21,8 @@ QVariant GuideRowModel::data(const QModelIndex &index, int role) const
     case ArchiveRole: return m_grid.channelAt(row).tv_archive;
     case CellsRole: {
         const qint64 slot = 30 * 60;
-        return m_grid.cells(row, m_grid.viewStart().addSecs(-slot), m_grid.viewStart().addSecs(m_grid.spanSecs() + slot));
+        return QVariant::fromValue(
+            m_grid.cells(row, m_grid.viewStart().addSecs(-slot), m_grid.viewStart().addSecs(m_grid.spanSecs() + slot)));
     }
     case FocusedIndexRole:
         // -2: the focus is on another row.
