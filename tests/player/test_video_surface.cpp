@@ -153,6 +153,74 @@ private slots:
                                   near(image.pixelColor(320, 180), 0, 0, 0)),
                                  10000);
     }
+
+    // The whole window: libmpv draws into it directly, and a control drawn above the picture keeps its
+    // colour. A part of the window: the picture goes through a texture again, at once (the first frame
+    // after the change already has it) and in its place only. And back.
+    void fullScreenPictureUnderTheControls()
+    {
+        VodPlayer player(f->context);
+        root = show("import QtQuick\nimport Velkaran.Player\n"
+                    "Item {\n"
+                    "  property alias player: video.player\n"
+                    "  property bool whole: true\n"
+                    "  VodVideo { id: video; x: parent.whole ? 0 : 40; y: parent.whole ? 0 : 30;\n"
+                    "             width: parent.whole ? parent.width : 320; height: parent.whole ? parent.height : 180 }\n"
+                    "  Rectangle { x: 0; y: 300; width: 640; height: 60; color: '#ff00ff' }\n"
+                    "}\n",
+                    {{QStringLiteral("player"), QVariant::fromValue(&player)}});
+        QVERIFY(root);
+        player.open(PlayerFixture::media(QStringLiteral("feature.ts")));
+        QTRY_VERIFY_WITH_TIMEOUT(player.engine() && player.engine()->state().ready, 15000);
+        MpvVideoController *controller = player.engine()->desktopVideoController();
+        MpvVideoItem *item = findVideoItem(root);
+        QVERIFY(item);
+        QVERIFY(item->drawsIntoWindow());
+
+        // testsrc: a bright picture; the window's own green shows nowhere.
+        const auto litShare = [](const QImage &image, const QRect &area) {
+            int lit = 0;
+            for (int y = area.top(); y <= area.bottom(); y += 4)
+                for (int x = area.left(); x <= area.right(); x += 4) {
+                    const QColor c = image.pixelColor(x, y);
+                    lit += qMax(c.red(), qMax(c.green(), c.blue())) > 80 && !near(c, 0, 100, 0);
+                }
+            return double(lit) / double(((area.width() + 3) / 4) * ((area.height() + 3) / 4));
+        };
+        const auto checkControl = [](const QImage &image) {
+            for (const QPoint p : {QPoint(5, 305), QPoint(320, 330), QPoint(634, 355)})
+                QVERIFY2(image.pixelColor(p) == QColor(255, 0, 255), qPrintable(image.pixelColor(p).name()));
+        };
+        QImage image;
+        QTRY_VERIFY_WITH_TIMEOUT((image = grabAndSave(QStringLiteral("video_full_screen.png")),
+                                  litShare(image, QRect(0, 0, 640, 300)) > 0.6),
+                                 15000);
+        checkControl(image);
+        QVERIFY(controller->hasRenderTarget());
+
+        root->setProperty("whole", false);
+        QVERIFY(!item->drawsIntoWindow());
+        image = grabAndSave(QStringLiteral("video_part_of_window.png"));
+        QVERIFY2(litShare(image, QRect(40, 30, 320, 180)) > 0.6, "no picture in the first frame after the change");
+        // Outside its place the window's background shows, not the picture.
+        QVERIFY2(near(image.pixelColor(500, 100), 0, 100, 0), qPrintable(image.pixelColor(500, 100).name()));
+        QVERIFY2(near(image.pixelColor(20, 250), 0, 100, 0), qPrintable(image.pixelColor(20, 250).name()));
+        checkControl(image);
+        QVERIFY(controller->hasRenderTarget());
+
+        root->setProperty("whole", true);
+        QVERIFY(item->drawsIntoWindow());
+        image = grabAndSave(QStringLiteral("video_full_screen_again.png"));
+        QVERIFY2(litShare(image, QRect(0, 0, 640, 300)) > 0.6, "no picture in the first frame after the change");
+        checkControl(image);
+        QVERIFY(controller->hasRenderTarget());
+
+        // A fade over the picture (a screen's cross-fade) needs the scene to blend it: the texture.
+        root->setOpacity(0.5);
+        QVERIFY(!item->drawsIntoWindow());
+        root->setOpacity(1.0);
+        QVERIFY(item->drawsIntoWindow());
+    }
 };
 
 QTEST_MAIN(TestVideoSurface)
