@@ -48,12 +48,13 @@ class TestVideoSurface : public QObject
     std::unique_ptr<QQuickWindow> window;
     QQuickItem *root = nullptr;
 
-    QQuickItem *show(const QByteArray &qml, const QVariantMap &properties)
+    // The item at 640x360 in the window's top left corner.
+    QQuickItem *show(const QByteArray &qml, const QVariantMap &properties, QSize windowSize = QSize(640, 360))
     {
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
         window = std::make_unique<QQuickWindow>();
-        window->resize(640, 360);
+        window->resize(windowSize);
         window->setColor(Qt::darkGreen); // anything the surface fails to cover shows up
         QQmlComponent component(engine.get());
         component.setData(qml, QUrl(QStringLiteral("qrc:/test/Surface.qml")));
@@ -98,20 +99,32 @@ private slots:
         f.reset();
     }
 
+    void vodVideoShowsTheUprightPicture_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<bool>("intoWindow");
+        QTest::newRow("whole window") << QSize(640, 360) << true;
+        QTest::newRow("part of the window") << QSize(800, 450) << false;
+    }
+
     // A title opened while its surface is still being made waits for it, and arrives upright and
-    // letterboxed.
+    // letterboxed, whether libmpv draws into the window or into a texture.
     void vodVideoShowsTheUprightPicture()
     {
+        QFETCH(QSize, windowSize);
+        QFETCH(bool, intoWindow);
         VodPlayer player(f->context);
         root = show("import QtQuick\nimport Velkaran.Player\nVodVideo { }\n",
-                    {{QStringLiteral("player"), QVariant::fromValue(&player)}});
+                    {{QStringLiteral("player"), QVariant::fromValue(&player)}}, windowSize);
         QVERIFY(root);
         player.open(PlayerFixture::media(QStringLiteral("orientation.ts")));
         QTRY_VERIFY_WITH_TIMEOUT(player.engine()->state().ready, 15000);
         MpvVideoItem *item = findVideoItem(root);
         QVERIFY(item);
+        QCOMPARE(item->drawsIntoWindow(), intoWindow);
         QImage image;
-        QTRY_VERIFY_WITH_TIMEOUT((image = grabAndSave(QStringLiteral("vod_video.png")),
+        QTRY_VERIFY_WITH_TIMEOUT((image = grabAndSave(intoWindow ? QStringLiteral("vod_video.png")
+                                                                 : QStringLiteral("vod_video_part.png")),
                                   near(image.pixelColor(320, 60), 255, 0, 0)),
                                  15000);
         // 320x240 in 640x360: scaled to 480x360 and centred, black bars left and right.
