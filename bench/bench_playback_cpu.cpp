@@ -6,6 +6,7 @@
 #include "data/player_prefs.h"
 #include "mpv_client.h"
 #include "mpv_video_controller.h"
+#include "mpv_video_item.h"
 #include "native_live_player_engine.h"
 #include "platform/keep_awake.h"
 #include "player_context.h"
@@ -141,6 +142,7 @@ struct Figures
     double cpu = 0;   // CPU seconds over the measured stretch
     double wall = 0;  // its seconds
     int windowFrames = -1; // frames the client's window drew
+    int intoWindow = -1;   // the client's video item drew straight into the window (1) or via a texture (0)
     Progress from, to;
 
     double shownPerSecond() const
@@ -155,6 +157,8 @@ struct Figures
                     to.decoderDropped - from.decoderDropped, shownPerSecond());
         if (windowFrames >= 0)
             std::printf("; window drew %.1f frames/s", windowFrames / wall);
+        if (intoWindow >= 0)
+            std::printf("; picture %s", intoWindow ? "drawn straight into the window" : "drawn through a texture");
         std::printf("\n");
     }
 };
@@ -181,6 +185,17 @@ qint64 ipcProperty(QLocalSocket &socket, const QString &name)
         socket.waitForReadyRead(100);
     }
     return -1;
+}
+
+// Repeater delegates are visual children, not QObject children.
+MpvVideoItem *findVideoItem(QQuickItem *item)
+{
+    if (auto *video = qobject_cast<MpvVideoItem *>(item))
+        return video;
+    for (QQuickItem *child : item->childItems())
+        if (MpvVideoItem *found = findVideoItem(child))
+            return found;
+    return nullptr;
 }
 
 // From the first frame on the screen: a warm-up, then the measured stretch.
@@ -256,6 +271,8 @@ bool measureClient(const QString &clip, Figures &out, QByteArray &why)
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
     if (!steadyPlayback(player, window, frames, out, why))
         return false;
+    if (const MpvVideoItem *video = findVideoItem(root.get()))
+        out.intoWindow = video->drawsIntoWindow() ? 1 : 0;
     window.hide();
     root.reset();
     return true;
@@ -448,8 +465,8 @@ int main(int argc, char **argv)
     // each picture that reached the screen tells the two apart.
     const double cf = client.cpu / (client.shownPerSecond() * client.wall), mf = cli.cpu / (cli.shownPerSecond() * cli.wall);
     if (client.shownPerSecond() > 0 && cli.shownPerSecond() > 0)
-        std::printf("playback cpu: per frame shown: client %.1f ms, mpv %.1f ms, client / mpv = %.2fx\n", cf * 1000,
-                    mf * 1000, cf / mf);
+        std::printf("playback cpu: per frame shown: client %.1f ms, mpv %.1f ms, client / mpv = %.2fx (budget %.1fx)\n",
+                    cf * 1000, mf * 1000, cf / mf, kBudget);
     if (directPlayed && direct.shownPerSecond() > 0) {
         const double df = direct.cpu / (direct.shownPerSecond() * direct.wall);
         std::printf("playback cpu: without the intermediate picture (direct, not the application's path): "

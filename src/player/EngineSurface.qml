@@ -8,9 +8,12 @@ Rectangle {
     property NativeLivePlayerEngine engine: null
     property string identifier: ""
 
-    color: Theme.black
+    readonly property bool drawsIntoWindow: host.drawsIntoWindow
+
+    color: drawsIntoWindow ? "transparent" : Theme.black
 
     LivePlayerHostView {
+        id: host
         anchors.fill: parent
         engine: root.engine
         identifier: root.identifier

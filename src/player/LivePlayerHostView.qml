@@ -2,14 +2,17 @@ import QtQuick
 import Velkaran.Player
 import Velkaran.Ui
 
-// An engine's picture, letterboxed on black, with the current subtitle line drawn over it.
+// An engine's picture, letterboxed on black, with the current subtitle line drawn over it. Where the
+// picture is drawn straight into the window it paints every pixel itself (black bars included): the
+// black under it is then left out rather than filled for nothing at every frame.
 Rectangle {
     id: root
     property NativeLivePlayerEngine engine: null
     property string identifier: ""
     readonly property MpvVideoController controller: engine ? engine.desktopVideoController : null
+    readonly property bool drawsIntoWindow: video.visible && video.drawsIntoWindow
 
-    color: Theme.black
+    color: drawsIntoWindow ? "transparent" : Theme.black
 
     MpvVideoItem {
         id: video

@@ -7,10 +7,14 @@ import Velkaran.Ui
 Rectangle {
     id: root
     property LivePlayerEngineProxy proxy: null
+    property Item surface: null
+    readonly property bool drawsIntoWindow: surface !== null && surface.drawsIntoWindow
 
-    color: Theme.black
+    color: drawsIntoWindow ? "transparent" : Theme.black
 
     Repeater {
+        onItemAdded: (index, item) => root.surface = item
+        onItemRemoved: (index, item) => { if (root.surface === item) root.surface = null }
         model: root.proxy && root.proxy.surfaceId !== "" ? [root.proxy.surfaceId] : []
         delegate: LivePlayerHostView {
             required property string modelData

@@ -7,10 +7,14 @@ import Velkaran.Ui
 Rectangle {
     id: root
     property VodPlayer player: null
+    property Item surface: null
+    readonly property bool drawsIntoWindow: surface !== null && surface.drawsIntoWindow
 
-    color: Theme.black
+    color: drawsIntoWindow ? "transparent" : Theme.black
 
     Repeater {
+        onItemAdded: (index, item) => root.surface = item
+        onItemRemoved: (index, item) => { if (root.surface === item) root.surface = null }
         model: root.player && root.player.engine ? [root.player.surfaceId + "#" + root.player.surfaceCounter] : []
         delegate: EngineSurface {
             width: root.width

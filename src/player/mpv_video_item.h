@@ -2,8 +2,9 @@
 
 #include "mpv_video_controller.h"
 
+#include <QList>
 #include <QPointer>
-#include <QQuickFramebufferObject>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -22,24 +23,28 @@ struct MpvUpdateSink
 };
 
 // Renders a backend's libmpv player through the OpenGL render API into the Qt Quick scene. libmpv
-// letterboxes the picture on black inside the item. While the player plays and the item is visible,
-// the display is kept awake; when the application is hidden or suspended, playback pauses.
-class MpvVideoItem : public QQuickFramebufferObject
+// letterboxes the picture on black inside the item. While the item is the whole window (full
+// screen), libmpv draws straight into the window's framebuffer at the item's place in the scene, so
+// everything stacked above it still draws over it; otherwise it draws into a texture the scene shows
+// at the item's place. While the player plays and the item is visible, the display is kept awake;
+// when the application is hidden or suspended, playback pauses.
+class MpvVideoItem : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MpvVideoController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(bool keepingAwake READ keepingAwake NOTIFY keepingAwakeChanged)
+    Q_PROPERTY(bool drawsIntoWindow READ drawsIntoWindow NOTIFY drawsIntoWindowChanged)
 
 public:
     explicit MpvVideoItem(QQuickItem *parent = nullptr);
     ~MpvVideoItem() override;
 
-    Renderer *createRenderer() const override;
-
     MpvVideoController *controller() const { return m_controller; }
     void setController(MpvVideoController *controller);
     bool keepingAwake() const { return m_keepingAwake; }
+    // The item covers the whole window, opaque and unclipped: libmpv draws straight into the window.
+    bool drawsIntoWindow() const { return m_drawsIntoWindow; }
 
     // For the renderer (render thread, during synchronize).
     std::shared_ptr<MpvCore> core() const;
@@ -51,20 +56,28 @@ public:
 signals:
     void controllerChanged();
     void keepingAwakeChanged(bool keepingAwake);
+    void drawsIntoWindowChanged(bool drawsIntoWindow);
 
 protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData &data) override;
 
 private:
     void updateKeepAwake();
     void updateClaim();
     void onApplicationStateChanged(Qt::ApplicationState state);
+    bool coversWindow() const;
+    void updateDrawsIntoWindow();
+    void watchAncestors();
 
     QPointer<MpvVideoController> m_controller;
     QMetaObject::Connection m_playingConnection;
     QMetaObject::Connection m_coreConnection;
+    QList<QMetaObject::Connection> m_ancestorConnections;
     std::shared_ptr<MpvUpdateSink> m_sink;
     bool m_keepingAwake = false;
     bool m_compatibilityRead = false;
     bool m_claimed = false;
+    bool m_drawsIntoWindow = false;
 };

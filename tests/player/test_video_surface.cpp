@@ -48,12 +48,13 @@ class TestVideoSurface : public QObject
     std::unique_ptr<QQuickWindow> window;
     QQuickItem *root = nullptr;
 
-    QQuickItem *show(const QByteArray &qml, const QVariantMap &properties)
+    // The item at 640x360 in the window's top left corner.
+    QQuickItem *show(const QByteArray &qml, const QVariantMap &properties, QSize windowSize = QSize(640, 360))
     {
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
         window = std::make_unique<QQuickWindow>();
-        window->resize(640, 360);
+        window->resize(windowSize);
         window->setColor(Qt::darkGreen); // anything the surface fails to cover shows up
         QQmlComponent component(engine.get());
         component.setData(qml, QUrl(QStringLiteral("qrc:/test/Surface.qml")));
@@ -98,20 +99,32 @@ private slots:
         f.reset();
     }
 
+    void vodVideoShowsTheUprightPicture_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<bool>("intoWindow");
+        QTest::newRow("whole window") << QSize(640, 360) << true;
+        QTest::newRow("part of the window") << QSize(800, 450) << false;
+    }
+
     // A title opened while its surface is still being made waits for it, and arrives upright and
-    // letterboxed.
+    // letterboxed, whether libmpv draws into the window or into a texture.
     void vodVideoShowsTheUprightPicture()
     {
+        QFETCH(QSize, windowSize);
+        QFETCH(bool, intoWindow);
         VodPlayer player(f->context);
         root = show("import QtQuick\nimport Velkaran.Player\nVodVideo { }\n",
-                    {{QStringLiteral("player"), QVariant::fromValue(&player)}});
+                    {{QStringLiteral("player"), QVariant::fromValue(&player)}}, windowSize);
         QVERIFY(root);
         player.open(PlayerFixture::media(QStringLiteral("orientation.ts")));
         QTRY_VERIFY_WITH_TIMEOUT(player.engine()->state().ready, 15000);
         MpvVideoItem *item = findVideoItem(root);
         QVERIFY(item);
+        QCOMPARE(item->drawsIntoWindow(), intoWindow);
         QImage image;
-        QTRY_VERIFY_WITH_TIMEOUT((image = grabAndSave(QStringLiteral("vod_video.png")),
+        QTRY_VERIFY_WITH_TIMEOUT((image = grabAndSave(intoWindow ? QStringLiteral("vod_video.png")
+                                                                 : QStringLiteral("vod_video_part.png")),
                                   near(image.pixelColor(320, 60), 255, 0, 0)),
                                  15000);
         // 320x240 in 640x360: scaled to 480x360 and centred, black bars left and right.
@@ -152,6 +165,74 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((image = grabAndSave(QStringLiteral("live_video_view_disposed.png")),
                                   near(image.pixelColor(320, 180), 0, 0, 0)),
                                  10000);
+    }
+
+    // The whole window: libmpv draws into it directly, and a control drawn above the picture keeps its
+    // colour. A part of the window: the picture goes through a texture again, at once (the first frame
+    // after the change already has it) and in its place only. And back.
+    void fullScreenPictureUnderTheControls()
+    {
+        VodPlayer player(f->context);
+        root = show("import QtQuick\nimport Velkaran.Player\n"
+                    "Item {\n"
+                    "  property alias player: video.player\n"
+                    "  property bool whole: true\n"
+                    "  VodVideo { id: video; x: parent.whole ? 0 : 40; y: parent.whole ? 0 : 30;\n"
+                    "             width: parent.whole ? parent.width : 320; height: parent.whole ? parent.height : 180 }\n"
+                    "  Rectangle { x: 0; y: 300; width: 640; height: 60; color: '#ff00ff' }\n"
+                    "}\n",
+                    {{QStringLiteral("player"), QVariant::fromValue(&player)}});
+        QVERIFY(root);
+        player.open(PlayerFixture::media(QStringLiteral("feature.ts")));
+        QTRY_VERIFY_WITH_TIMEOUT(player.engine() && player.engine()->state().ready, 15000);
+        MpvVideoController *controller = player.engine()->desktopVideoController();
+        MpvVideoItem *item = findVideoItem(root);
+        QVERIFY(item);
+        QVERIFY(item->drawsIntoWindow());
+
+        // testsrc: a bright picture; the window's own green shows nowhere.
+        const auto litShare = [](const QImage &image, const QRect &area) {
+            int lit = 0;
+            for (int y = area.top(); y <= area.bottom(); y += 4)
+                for (int x = area.left(); x <= area.right(); x += 4) {
+                    const QColor c = image.pixelColor(x, y);
+                    lit += qMax(c.red(), qMax(c.green(), c.blue())) > 80 && !near(c, 0, 100, 0);
+                }
+            return double(lit) / double(((area.width() + 3) / 4) * ((area.height() + 3) / 4));
+        };
+        const auto checkControl = [](const QImage &image) {
+            for (const QPoint p : {QPoint(5, 305), QPoint(320, 330), QPoint(634, 355)})
+                QVERIFY2(image.pixelColor(p) == QColor(255, 0, 255), qPrintable(image.pixelColor(p).name()));
+        };
+        QImage image;
+        QTRY_VERIFY_WITH_TIMEOUT((image = grabAndSave(QStringLiteral("video_full_screen.png")),
+                                  litShare(image, QRect(0, 0, 640, 300)) > 0.6),
+                                 15000);
+        checkControl(image);
+        QVERIFY(controller->hasRenderTarget());
+
+        root->setProperty("whole", false);
+        QVERIFY(!item->drawsIntoWindow());
+        image = grabAndSave(QStringLiteral("video_part_of_window.png"));
+        QVERIFY2(litShare(image, QRect(40, 30, 320, 180)) > 0.6, "no picture in the first frame after the change");
+        // Outside its place the window's background shows, not the picture.
+        QVERIFY2(near(image.pixelColor(500, 100), 0, 100, 0), qPrintable(image.pixelColor(500, 100).name()));
+        QVERIFY2(near(image.pixelColor(20, 250), 0, 100, 0), qPrintable(image.pixelColor(20, 250).name()));
+        checkControl(image);
+        QVERIFY(controller->hasRenderTarget());
+
+        root->setProperty("whole", true);
+        QVERIFY(item->drawsIntoWindow());
+        image = grabAndSave(QStringLiteral("video_full_screen_again.png"));
+        QVERIFY2(litShare(image, QRect(0, 0, 640, 300)) > 0.6, "no picture in the first frame after the change");
+        checkControl(image);
+        QVERIFY(controller->hasRenderTarget());
+
+        // A fade over the picture (a screen's cross-fade) needs the scene to blend it: the texture.
+        root->setOpacity(0.5);
+        QVERIFY(!item->drawsIntoWindow());
+        root->setOpacity(1.0);
+        QVERIFY(item->drawsIntoWindow());
     }
 };
 

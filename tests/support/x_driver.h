@@ -88,8 +88,11 @@ inline QImage screen(const QString &name)
     const QString png = dir.filePath(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
     // Never an older picture of the same name: a capture that fails fails the test.
     QFile::remove(png);
+    // The root window has no alpha: the fourth byte of its pixels is padding, whatever a program's
+    // OpenGL left there, and the screen ignores it; so does the picture.
     const bool taken = run(QStringLiteral("xwd"), {"-root", "-silent", "-out", xwd})
-                       && run(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-i", xwd, png});
+                       && run(QStringLiteral("ffmpeg"),
+                              {"-loglevel", "error", "-y", "-i", xwd, "-pix_fmt", "rgb24", png});
     QFile::remove(xwd);
     QImage image(png);
     if (!taken || image.isNull())
