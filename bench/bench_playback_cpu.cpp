@@ -2,17 +2,13 @@
 // movie player's surface in a 1920x1080 Qt Quick window), against the mpv command line playing the
 // same clip full screen on the same X display, both over the same stretch of steady playback, in one
 // run. Prints CPU seconds per second of each and their ratio.
-#include "data/desktop_audio.h"
-#include "data/player_prefs.h"
 #include "mpv_client.h"
 #include "mpv_video_controller.h"
 #include "mpv_video_item.h"
 #include "native_live_player_engine.h"
-#include "platform/keep_awake.h"
 #include "player_context.h"
-#include "storage/secure_storage_helper.h"
+#include "player_rig.h"
 #include "storage/storage_service.h"
-#include "support/temp_store.h"
 #include "vod_player.h"
 
 #include <QElapsedTimer>
@@ -236,17 +232,8 @@ bool steadyPlayback(VodPlayer &player, QQuickWindow &window, const int &frames, 
 // 1920x1080 window.
 bool measureClient(const QString &clip, Figures &out, QByteArray &why)
 {
-    TempStore store;
-    StorageService settings(*store.storage);
-    SecureStorageHelper helper(*store.storage);
-    DecoderPrefs decoder(helper);
-    VodPlayerPrefs vodPrefs(helper);
-    LivePlayerPrefs livePrefs(helper, decoder);
-    CompatibilityModePrefs compat(helper);
-    DesktopAudio audio(settings);
-    FakeKeepAwake keepAwake;
-    PlayerContext context{audio, decoder, vodPrefs, livePrefs, compat, keepAwake, {}, {},
-                          {{QStringLiteral("ao"), QStringLiteral("null")}}};
+    PlayerRig rig;
+    PlayerContext &context = rig.context;
 
     VodPlayer player(context);
     QQmlEngine engine;
@@ -343,17 +330,8 @@ struct DirectDraw
 
 bool measureDirect(const QString &clip, Figures &out, QByteArray &why)
 {
-    TempStore store;
-    StorageService settings(*store.storage);
-    SecureStorageHelper helper(*store.storage);
-    DecoderPrefs decoder(helper);
-    VodPlayerPrefs vodPrefs(helper);
-    LivePlayerPrefs livePrefs(helper, decoder);
-    CompatibilityModePrefs compat(helper);
-    DesktopAudio audio(settings);
-    FakeKeepAwake keepAwake;
-    PlayerContext context{audio, decoder, vodPrefs, livePrefs, compat, keepAwake, {}, {},
-                          {{QStringLiteral("ao"), QStringLiteral("null")}}};
+    PlayerRig rig;
+    PlayerContext &context = rig.context;
 
     VodPlayer player(context);
     player.open(clip);

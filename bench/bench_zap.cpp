@@ -2,16 +2,12 @@
 // provider, against the mpv command-line player's loadfile-to-first-frame on the same address (read
 // from its own log timestamps), alternating, in one run. Also: whether audio and video both started,
 // and the time to READY after a reopen.
-#include "data/desktop_audio.h"
-#include "data/player_prefs.h"
 #include "desktop_player_backend.h"
 #include "mpv_software_renderer.h"
 #include "native_live_player_engine.h"
-#include "platform/keep_awake.h"
-#include "storage/secure_storage_helper.h"
+#include "player_rig.h"
 #include "storage/storage_service.h"
 #include "support/fake_provider.h"
-#include "support/temp_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,17 +73,8 @@ double cliFirstFrame(const QString &url, const QString &logPath)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    TempStore store;
-    StorageService settings(*store.storage);
-    SecureStorageHelper helper(*store.storage);
-    DecoderPrefs decoder(helper);
-    VodPlayerPrefs vodPrefs(helper);
-    LivePlayerPrefs livePrefs(helper, decoder);
-    CompatibilityModePrefs compat(helper);
-    DesktopAudio audio(settings);
-    FakeKeepAwake keepAwake;
-    PlayerContext context{audio, decoder, vodPrefs, livePrefs, compat, keepAwake, {}, {},
-                          {{QStringLiteral("ao"), QStringLiteral("null")}}};
+    PlayerRig rig;
+    PlayerContext &context = rig.context;
     // Extra libmpv options to try, as name=value arguments.
     for (const QString &arg : app.arguments().mid(1)) {
         if (arg.contains(QLatin1Char('=')))

@@ -76,30 +76,23 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
                          if (progress)
                              progress(received, total);
                      });
-    const bool streamed = options.sink || options.drain;
-    if (options.drain) {
-        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, sinkRefused, drain = options.drain] {
+    // A sink is fed through one buffer of this answer (a new buffer for each piece would cost fresh
+    // pages from the system every time); a drain reads from the reply itself.
+    std::function<bool(QIODevice &, qint64)> drain = options.drain;
+    if (!drain && options.sink) {
+        drain = [piece = std::make_shared<QByteArray>(), sink = options.sink](QIODevice &reply, qint64 available) {
+            piece->resize(available);
+            piece->resize(std::max<qint64>(0, reply.read(piece->data(), available)));
+            return sink(*piece);
+        };
+    }
+    const bool streamed = bool(drain);
+    if (streamed) {
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, sinkRefused, drain] {
             if (*sinkRefused)
                 return;
             const qint64 available = raw->bytesAvailable();
             if (available > 0 && !drain(*raw, available)) {
-                *sinkRefused = true;
-                raw->abort();
-            }
-        });
-    } else if (options.sink) {
-        // Every piece passes through one buffer of this answer: a new buffer for each piece would cost
-        // fresh pages from the system every time.
-        auto piece = std::make_shared<QByteArray>();
-        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, sinkRefused, piece, sink = options.sink] {
-            if (*sinkRefused)
-                return;
-            const qint64 available = raw->bytesAvailable();
-            if (available <= 0)
-                return;
-            piece->resize(available);
-            piece->resize(std::max<qint64>(0, raw->read(piece->data(), available)));
-            if (!sink(*piece)) {
                 *sinkRefused = true;
                 raw->abort();
             }
@@ -183,12 +176,7 @@ QCoro::Task<Result> get(QPointer<QNetworkAccessManager> network, QUrl url, Optio
         if (collected->capacity() - collected->size() < options.bodyPadding)
             collected->reserve(collected->size() + options.bodyPadding);
         result.body = std::move(*collected);
-    } else if (options.drain) {
-        if (const qint64 rest = raw->bytesAvailable(); rest > 0 && !options.drain(*raw, rest)) {
-            result.answered = result.ok = false;
-            result.error = QStringLiteral("answer not stored");
-        }
-    } else if (const QByteArray rest = raw->readAll(); !rest.isEmpty() && !options.sink(rest)) {
+    } else if (const qint64 rest = raw->bytesAvailable(); rest > 0 && !drain(*raw, rest)) {
         result.answered = result.ok = false;
         result.error = QStringLiteral("answer not stored");
     }
