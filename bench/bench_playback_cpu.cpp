@@ -48,6 +48,13 @@ constexpr int kClipSeconds = 25;
 constexpr int kWarmUpMs = 2000; // opening, probing and the first frames are not steady playback
 constexpr int kMeasureMs = 20000;
 constexpr double kBudget = 1.2;
+// Per second, the two are compared only while each shows every frame. On software OpenGL the mpv
+// command line shows about 14 full-HD frames a second at most, even when told never to drop one (it
+// falls behind the clip instead), so a 25 fps clip would weigh its 14 frames against the client's 25.
+// A television rate of 12 fps keeps both whole; per frame shown is printed as well.
+constexpr int kClipFps = 12;
+// Below this share of the clip's frames shown, a player is said to have fallen behind.
+constexpr double kKeptUp = 0.97;
 
 int fail(const char *what)
 {
@@ -108,7 +115,7 @@ bool makeClip(const QString &path)
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(kClipSeconds),
+                  QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(kClipFps).arg(kClipSeconds),
                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                   QStringLiteral("sine=frequency=440:duration=%1").arg(kClipSeconds), QStringLiteral("-c:v"),
                   QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"),
@@ -439,6 +446,11 @@ int main(int argc, char **argv)
         direct.print("direct");
     cli.print("mpv");
     std::printf("playback cpu: client / mpv = %.2fx (budget %.1fx)\n", m > 0 ? c / m : 0.0, kBudget);
+    for (const auto &[name, figures] : {std::pair{"client", &client}, {"mpv", &cli}})
+        if (figures->shownPerSecond() < kKeptUp * kClipFps)
+            std::printf("playback cpu: %s showed %.1f of the clip's %d frames a second: per second is not a like-for-like "
+                        "figure in this run, per frame shown is\n",
+                        name, figures->shownPerSecond(), kClipFps);
     // Where software OpenGL cannot keep up, each drops a different share of the frames: the cost of
     // each picture that reached the screen tells the two apart.
     const double cf = client.cpu / (client.shownPerSecond() * client.wall), mf = cli.cpu / (cli.shownPerSecond() * cli.wall);

@@ -66,6 +66,10 @@ inline const QList<QPair<const char *, const char *>> kCreationOptions = {
     {"dscale", "bilinear"},
     {"cscale", "bilinear"},
     {"dither", "no"},
+    // libmpv would otherwise hold the window's render thread in its draw call until the frame's time
+    // comes (up to 50 ms a frame), and every animation above the picture with it; the frame is drawn
+    // when libmpv asks for it instead.
+    {"video-timing-offset", "0"},
     {"cache", "yes"},
     {"hr-seek", "yes"},
     // A track or picture format chosen for one title must not carry over to the next one opened.
