@@ -7,7 +7,7 @@
 #include "mpv_video_item.h"
 #include "native_live_player_engine.h"
 #include "player_context.h"
-#include "player_rig.h"
+#include "support/player_rig.h"
 #include "storage/storage_service.h"
 #include "vod_player.h"
 

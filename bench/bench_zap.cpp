@@ -5,7 +5,7 @@
 #include "desktop_player_backend.h"
 #include "mpv_software_renderer.h"
 #include "native_live_player_engine.h"
-#include "player_rig.h"
+#include "support/player_rig.h"
 #include "storage/storage_service.h"
 #include "support/fake_provider.h"
 

@@ -1,34 +1,16 @@
 #pragma once
 
-#include "data/desktop_audio.h"
-#include "data/player_prefs.h"
-#include "platform/keep_awake.h"
-#include "player_context.h"
-#include "storage/secure_storage_helper.h"
-#include "storage/storage_service.h"
 #include "support/fake_provider.h"
-#include "support/temp_store.h"
+#include "support/player_rig.h"
 
 #include <QDir>
 #include <QTcpSocket>
 #include <QStringList>
 #include <QVariantMap>
 
-// Real store, real prefs, silent audio output. Tests shorten the timings they exercise.
-struct PlayerFixture
+// Tests shorten the timings they exercise.
+struct PlayerFixture : PlayerRig
 {
-    TempStore store;
-    StorageService settings{*store.storage};
-    SecureStorageHelper helper{*store.storage};
-    DecoderPrefs decoder{helper};
-    VodPlayerPrefs vodPrefs{helper};
-    LivePlayerPrefs livePrefs{helper, decoder};
-    CompatibilityModePrefs compat{helper};
-    DesktopAudio audio{settings};
-    FakeKeepAwake keepAwake;
-    PlayerContext context{audio, decoder, vodPrefs, livePrefs, compat, keepAwake, {}, {},
-                          {{QStringLiteral("ao"), QStringLiteral("null")}}};
-
     static QString media(const QString &name)
     {
         return QDir(QString::fromUtf8(VELKARAN_TEST_MEDIA_DIR)).filePath(name);
