@@ -1,7 +1,10 @@
 import QtQuick
 import Velkaran.Ui
 
-// A small ring that turns while visible.
+// A small ring that turns while visible: three quarters of a circle with round ends, traced with
+// overlapping dots. Plain rounded rectangles, drawn the way every badge and button of the interface
+// already is: the first spinner costs the window no new drawing code (where OpenGL is drawn in software,
+// that is a compilation on the render thread, a dropped frame or three).
 Item {
     id: spinner
     property color color: Theme.white
@@ -9,19 +12,29 @@ Item {
     implicitWidth: 20
     implicitHeight: 20
 
-    Canvas {
+    Item {
         id: ring
-        anchors.fill: parent
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            ctx.strokeStyle = spinner.color
-            ctx.lineWidth = spinner.thickness
-            ctx.lineCap = "round"
-            ctx.beginPath()
-            ctx.arc(width / 2, height / 2, Math.min(width, height) / 2 - spinner.thickness, 0, Math.PI * 1.5)
-            ctx.stroke()
+        anchors.centerIn: parent
+        width: Math.min(spinner.width, spinner.height)
+        height: width
+        readonly property real radius: width / 2 - spinner.thickness
+        // Dots half a stroke apart make one smooth stroke.
+        readonly property int dots: Math.max(2, Math.ceil(radius * Math.PI * 1.5 / Math.max(0.5, spinner.thickness / 2)) + 1)
+
+        Repeater {
+            model: ring.radius > 0 ? ring.dots : 0
+            Rectangle {
+                required property int index
+                readonly property real angle: index / (ring.dots - 1) * Math.PI * 1.5
+                width: spinner.thickness
+                height: width
+                radius: width / 2
+                color: spinner.color
+                x: ring.width / 2 + ring.radius * Math.cos(angle) - width / 2
+                y: ring.height / 2 + ring.radius * Math.sin(angle) - height / 2
+            }
         }
+
         RotationAnimator on rotation {
             from: 0; to: 360; duration: 900
             loops: Animation.Infinite
