@@ -1,17 +1,17 @@
 #include "mpv_video_item.h"
 
 #include "mpv_client.h"
+#include "mpv_render_worker.h"
 
 #include "data/player_prefs.h"
 #include "platform/keep_awake.h"
 #include "player_context.h"
 
-#include <mpv/render_gl.h>
-
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
+#include <QOpenGLExtraFunctions>
+#include <QOffscreenSurface>
+#include <QThread>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
 #include <QSGRenderNode>
@@ -19,6 +19,8 @@
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
 #include <QtQuick/qsgtexture_platform.h>
+
+#include <array>
 
 void MpvUpdateSink::notify()
 {
@@ -42,178 +44,82 @@ void MpvUpdateSink::notifyTargetChanged(bool ready)
 }
 
 namespace {
-void *getProcAddress(void *, const char *name)
-{
-    QOpenGLContext *context = QOpenGLContext::currentContext();
-    return context ? reinterpret_cast<void *>(context->getProcAddress(QByteArray(name))) : nullptr;
-}
-
-void onMpvUpdate(void *ctx)
-{
-    static_cast<MpvUpdateSink *>(ctx)->notify();
-}
-
-// Lives on the render thread, inside whichever node shows the item, and moves with the picture from
-// one node to the other. Holds a reference to the core so the render context is always freed before
-// libmpv's core is destroyed.
-class MpvGlRenderer
-{
-public:
-    ~MpvGlRenderer() { freeContext(); }
-
-    void synchronize(MpvVideoItem *video)
-    {
-        std::shared_ptr<MpvCore> core = video->core();
-        if (core != m_core) {
-            freeContext();
-            m_core = std::move(core);
-        }
-        m_sink = video->sink();
-    }
-
-    // Draws the player's picture over the whole of the framebuffer `fbo`: black where no player is
-    // attached. Leaves the OpenGL state at its defaults.
-    void render(GLuint fbo, QSize size, bool flipY)
-    {
-        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
-        if (m_core && !m_context)
-            createContext();
-        if (!m_context) {
-            gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            gl->glViewport(0, 0, size.width(), size.height());
-            gl->glClearColor(0, 0, 0, 1);
-            gl->glClear(GL_COLOR_BUFFER_BIT);
-            QQuickOpenGLUtils::resetOpenGLState();
-            return;
-        }
-        const bool newFrame = mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
-        mpv_opengl_fbo target{int(fbo), size.width(), size.height(), 0};
-        int flip = flipY ? 1 : 0;
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_OPENGL_FBO, &target},
-            {MPV_RENDER_PARAM_FLIP_Y, &flip},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        const bool drawn = mpv_render_context_render(m_context, params) >= 0;
-        QQuickOpenGLUtils::resetOpenGLState();
-        if (drawn && newFrame && m_contextSink)
-            m_contextSink->notifyFrameShown();
-    }
-
-private:
-    void createContext()
-    {
-        mpv_opengl_init_params glInit{&getProcAddress, nullptr};
-        const char *api = MPV_RENDER_API_TYPE_OPENGL;
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(api)},
-            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        if (mpv_render_context_create(&m_context, m_core->handle(), params) < 0) {
-            m_context = nullptr;
-            m_core.reset();
-            return;
-        }
-        if (m_sink) {
-            mpv_render_context_set_update_callback(m_context, &onMpvUpdate, m_sink.get());
-            m_sink->notifyTargetChanged(true);
-        }
-        m_contextSink = m_sink;
-    }
-
-    void freeContext()
-    {
-        if (m_context) {
-            mpv_render_context_free(m_context);
-            m_context = nullptr;
-            if (m_contextSink)
-                m_contextSink->notifyTargetChanged(false);
-        }
-        m_contextSink.reset();
-        m_core.reset();
-    }
-
-    std::shared_ptr<MpvCore> m_core;
-    std::shared_ptr<MpvUpdateSink> m_sink;
-    std::shared_ptr<MpvUpdateSink> m_contextSink; // kept while the callback may use it
-    mpv_render_context *m_context = nullptr;
-};
-
-// The item as a part of a screen: libmpv draws into a texture of the item's size before the scene
-// is drawn (only when the item asked for it), and the scene shows that texture.
+// The item as a part of a screen: the scene shows the worker's newest picture at the item's place.
 class TextureVideoNode final : public QSGSimpleTextureNode
 {
 public:
-    TextureVideoNode(QQuickWindow *window, std::unique_ptr<MpvGlRenderer> renderer)
-        : m_window(window), m_renderer(std::move(renderer))
+    TextureVideoNode(QQuickWindow *window, std::unique_ptr<MpvRenderWorker> worker)
+        : m_window(window), m_worker(std::move(worker))
     {
         setOwnsTexture(false);
         setFiltering(QSGTexture::Linear);
-        m_connection = QObject::connect(window, &QQuickWindow::beforeRendering, window, [this] { renderPending(); },
-                                        Qt::DirectConnection);
-    }
-    ~TextureVideoNode() override
-    {
-        QObject::disconnect(m_connection);
-        m_texture.reset();
-        m_fbo.reset();
     }
 
-    MpvGlRenderer &renderer() { return *m_renderer; }
-    std::unique_ptr<MpvGlRenderer> takeRenderer() { return std::move(m_renderer); }
+    MpvRenderWorker &worker() { return *m_worker; }
+    std::unique_ptr<MpvRenderWorker> takeWorker() { return std::move(m_worker); }
 
-    void sync(const QSizeF &itemSize)
+    // Render thread, during synchronisation.
+    void sync(const QSizeF &itemSize, const MpvRenderWorker::Picture &picture)
     {
-        const QSize size = (itemSize * m_window->effectiveDevicePixelRatio()).toSize().expandedTo(QSize(1, 1));
-        if (!m_fbo || m_fbo->size() != size) {
-            auto fbo = std::make_unique<QOpenGLFramebufferObject>(size);
-            std::unique_ptr<QSGTexture> texture(
-                QNativeInterface::QSGOpenGLTexture::fromNative(fbo->texture(), m_window, size));
-            setTexture(texture.get());
-            m_texture = std::move(texture);
-            m_fbo = std::move(fbo);
+        if (picture.index < 0) {
+            if (!m_black)
+                m_black.reset(m_window->createTextureFromImage(blackPixel()));
+            setTexture(m_black.get());
+        } else {
+            Wrapped &wrapped = m_wrapped[size_t(picture.index)];
+            if (!wrapped.texture || wrapped.id != picture.texture || wrapped.size != picture.size) {
+                wrapped.texture.reset(
+                    QNativeInterface::QSGOpenGLTexture::fromNative(picture.texture, m_window, picture.size));
+                wrapped.id = picture.texture;
+                wrapped.size = picture.size;
+            }
+            setTexture(wrapped.texture.get());
+            // Drawn for the window (after a switch from it): shown the right way up all the same.
+            setTextureCoordinatesTransform(picture.flipped ? MirrorVertically : NoTransform);
         }
         setRect(QRectF(QPointF(0, 0), itemSize));
-        m_pending = true;
+        if (picture.changed)
+            markDirty(DirtyMaterial);
     }
 
 private:
-    // Render thread, before the scene's render pass begins.
-    void renderPending()
+    static QImage blackPixel()
     {
-        if (!m_pending || !m_fbo || !m_renderer)
-            return;
-        m_pending = false;
-        m_window->beginExternalCommands();
-        m_renderer->render(m_fbo->handle(), m_fbo->size(), false); // with Qt 6's unmirrored texture, upright
-        m_window->endExternalCommands();
-        markDirty(DirtyMaterial);
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        return image;
     }
 
+    struct Wrapped
+    {
+        std::unique_ptr<QSGTexture> texture;
+        GLuint id = 0;
+        QSize size;
+    };
     QQuickWindow *m_window;
-    std::unique_ptr<MpvGlRenderer> m_renderer;
-    std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
-    std::unique_ptr<QSGTexture> m_texture;
-    QMetaObject::Connection m_connection;
-    bool m_pending = false;
+    std::unique_ptr<MpvRenderWorker> m_worker;
+    std::array<Wrapped, 3> m_wrapped;
+    std::unique_ptr<QSGTexture> m_black;
 };
 
-// The item as the whole window: libmpv draws straight into the window's framebuffer at the item's
-// turn in the scene's render pass, so whatever is stacked above the item is drawn over the picture
-// afterwards. No depth-aware flag: the scene then draws in plain back-to-front order.
+// The item as the whole window: the worker's picture is copied into the window's framebuffer at the
+// item's turn in the scene's render pass, so whatever is stacked above the item is drawn over it
+// afterwards. A copy costs a software renderer much less than drawing the texture through the scene.
+// No depth-aware flag: the scene then draws in plain back-to-front order.
 class WindowVideoNode final : public QSGRenderNode
 {
 public:
-    explicit WindowVideoNode(std::unique_ptr<MpvGlRenderer> renderer) : m_renderer(std::move(renderer)) {}
+    explicit WindowVideoNode(std::unique_ptr<MpvRenderWorker> worker) : m_worker(std::move(worker)) {}
+    ~WindowVideoNode() override { releaseResources(); }
 
-    MpvGlRenderer &renderer() { return *m_renderer; }
-    std::unique_ptr<MpvGlRenderer> takeRenderer() { return std::move(m_renderer); }
+    MpvRenderWorker &worker() { return *m_worker; }
+    std::unique_ptr<MpvRenderWorker> takeWorker() { return std::move(m_worker); }
 
-    void sync(const QSizeF &itemSize, QSize windowPixels)
+    void sync(const QSizeF &itemSize, QSize windowPixels, const MpvRenderWorker::Picture &picture)
     {
         m_rect = QRectF(QPointF(0, 0), itemSize);
         m_target = windowPixels;
+        m_picture = picture;
     }
 
     StateFlags changedStates() const override
@@ -224,28 +130,53 @@ public:
     RenderingFlags flags() const override { return BoundedRectRendering | OpaqueRendering; }
     QRectF rect() const override { return m_rect; }
 
+    void releaseResources() override
+    {
+        if (m_readFbo)
+            if (QOpenGLContext *context = QOpenGLContext::currentContext())
+                context->functions()->glDeleteFramebuffers(1, &m_readFbo);
+        m_readFbo = 0;
+    }
+
     void render(const RenderState *) override
     {
-        if (!m_renderer)
-            return;
         QOpenGLContext *context = QOpenGLContext::currentContext();
-        QOpenGLFunctions *gl = context->functions();
-        // Where the scene is drawn into a texture of an effect rather than the window, libmpv would
-        // cover the window: the picture is left out of that texture instead.
+        QOpenGLExtraFunctions *gl = context->extraFunctions();
+        // Where the scene is drawn into a texture of an effect rather than the window, the picture
+        // would cover the window: it is left out of that texture instead.
         GLint bound = 0;
         gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         if (GLuint(bound) != context->defaultFramebufferObject())
             return;
-        // libmpv expects the defaults; the scene leaves blending, scissor and its buffers set.
+        // The scene leaves blending, scissor and its buffers set; a copy heeds the scissor.
         QQuickOpenGLUtils::resetOpenGLState();
-        // The window's framebuffer has its origin at the bottom left.
-        m_renderer->render(context->defaultFramebufferObject(), m_target, true);
+        if (m_picture.index < 0) {
+            gl->glViewport(0, 0, m_target.width(), m_target.height());
+            gl->glClearColor(0, 0, 0, 1);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+        } else {
+            if (!m_readFbo)
+                gl->glGenFramebuffers(1, &m_readFbo);
+            gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+            gl->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_picture.texture, 0);
+            gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context->defaultFramebufferObject());
+            // The window's framebuffer has its origin at the bottom left; a picture drawn for a
+            // texture (before a switch to the window) is turned over on the way.
+            const int top = m_picture.flipped ? m_target.height() : 0;
+            const int bottom = m_picture.flipped ? 0 : m_target.height();
+            const QSize source = m_picture.size;
+            gl->glBlitFramebuffer(0, 0, source.width(), source.height(), 0, bottom, m_target.width(), top,
+                                  GL_COLOR_BUFFER_BIT, source == m_target ? GL_NEAREST : GL_LINEAR);
+        }
+        QQuickOpenGLUtils::resetOpenGLState();
     }
 
 private:
-    std::unique_ptr<MpvGlRenderer> m_renderer;
+    std::unique_ptr<MpvRenderWorker> m_worker;
+    MpvRenderWorker::Picture m_picture;
     QRectF m_rect;
     QSize m_target;
+    GLuint m_readFbo = 0;
 };
 } // namespace
 
@@ -281,26 +212,35 @@ QSGNode *MpvVideoItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         return oldNode;
 
     const bool direct = m_drawsIntoWindow;
-    std::unique_ptr<MpvGlRenderer> renderer;
+    std::unique_ptr<MpvRenderWorker> worker;
     if (oldNode && (oldNode->type() == QSGNode::RenderNodeType) != direct) {
-        // The render context moves to the new node: the picture stays, libmpv is not restarted.
-        renderer = oldNode->type() == QSGNode::RenderNodeType ? static_cast<WindowVideoNode *>(oldNode)->takeRenderer()
-                                                              : static_cast<TextureVideoNode *>(oldNode)->takeRenderer();
+        // The worker moves to the new node: the picture stays, libmpv is not restarted.
+        worker = oldNode->type() == QSGNode::RenderNodeType ? static_cast<WindowVideoNode *>(oldNode)->takeWorker()
+                                                            : static_cast<TextureVideoNode *>(oldNode)->takeWorker();
         delete oldNode;
         oldNode = nullptr;
     }
-    if (!renderer)
-        renderer = std::make_unique<MpvGlRenderer>();
+    if (!oldNode && !worker)
+        worker = std::make_unique<MpvRenderWorker>(m_surface);
     const QSizeF size(width(), height());
     if (direct) {
-        auto *node = oldNode ? static_cast<WindowVideoNode *>(oldNode) : new WindowVideoNode(std::move(renderer));
-        node->renderer().synchronize(this);
-        node->sync(size, win->size() * win->effectiveDevicePixelRatio());
+        auto *node = oldNode ? static_cast<WindowVideoNode *>(oldNode) : new WindowVideoNode(std::move(worker));
+        const QSize pixels = win->size() * win->effectiveDevicePixelRatio();
+        node->worker().setSource(core(), m_sink);
+        node->worker().setTarget(pixels, true);
+        const MpvRenderWorker::Picture picture = node->worker().take();
+        node->sync(size, pixels, picture);
+        if (picture.newFrame)
+            m_sink->notifyFrameShown();
         return node;
     }
-    auto *node = oldNode ? static_cast<TextureVideoNode *>(oldNode) : new TextureVideoNode(win, std::move(renderer));
-    node->renderer().synchronize(this);
-    node->sync(size);
+    auto *node = oldNode ? static_cast<TextureVideoNode *>(oldNode) : new TextureVideoNode(win, std::move(worker));
+    node->worker().setSource(core(), m_sink);
+    node->worker().setTarget((size * win->effectiveDevicePixelRatio()).toSize(), false);
+    const MpvRenderWorker::Picture picture = node->worker().take();
+    node->sync(size, picture);
+    if (picture.newFrame)
+        m_sink->notifyFrameShown();
     return node;
 }
 
@@ -358,8 +298,10 @@ void MpvVideoItem::itemChange(ItemChange change, const ItemChangeData &data)
     QQuickItem::itemChange(change, data);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         updateKeepAwake();
-    if (change == ItemSceneChange)
+    if (change == ItemSceneChange) {
         updateClaim();
+        makeSurface();
+    }
     if (change == ItemSceneChange || change == ItemParentHasChanged)
         watchAncestors();
     if (change == ItemSceneChange || change == ItemParentHasChanged || change == ItemVisibleHasChanged
@@ -433,6 +375,24 @@ void MpvVideoItem::watchAncestors()
         watch(win, &QWindow::widthChanged);
         watch(win, &QWindow::heightChanged);
     }
+}
+
+// The picture's worker needs a surface to make its context current on, and one can only be made
+// here, on the interface thread; it is let go of here too.
+void MpvVideoItem::makeSurface()
+{
+    const QQuickWindow *win = window();
+    if (m_surface || !win)
+        return;
+    auto *surface = new QOffscreenSurface;
+    surface->setFormat(win->format());
+    surface->create();
+    m_surface = std::shared_ptr<QOffscreenSurface>(surface, [](QOffscreenSurface *surface) {
+        if (QThread::currentThread() == surface->thread())
+            delete surface;
+        else
+            surface->deleteLater();
+    });
 }
 
 void MpvVideoItem::updateKeepAwake()

@@ -11,8 +11,10 @@
 #include <mutex>
 
 class MpvCore;
+class QOffscreenSurface;
 
-// Forwards libmpv's "new frame" callback (any thread) to the item while it exists.
+// Tells the item, from any thread, of a new picture to show and of libmpv's render context, while
+// the item exists.
 struct MpvUpdateSink
 {
     std::mutex mutex;
@@ -22,12 +24,12 @@ struct MpvUpdateSink
     void notifyFrameShown();
 };
 
-// Renders a backend's libmpv player through the OpenGL render API into the Qt Quick scene. libmpv
-// letterboxes the picture on black inside the item. While the item is the whole window (full
-// screen), libmpv draws straight into the window's framebuffer at the item's place in the scene, so
-// everything stacked above it still draws over it; otherwise it draws into a texture the scene shows
-// at the item's place. While the player plays and the item is visible, the display is kept awake;
-// when the application is hidden or suspended, playback pauses.
+// Shows a backend's libmpv player in the Qt Quick scene. libmpv draws on a thread of its own
+// (MpvRenderWorker), letterboxed on black, into textures the scene shows: at the item's place as part of
+// a screen, or, while the item is the whole window (full screen), copied into the window's framebuffer
+// at the item's turn, so everything stacked above it still draws over it. While the player plays and the
+// item is visible, the display is kept awake; when the application is hidden or suspended, playback
+// pauses.
 class MpvVideoItem : public QQuickItem
 {
     Q_OBJECT
@@ -70,12 +72,14 @@ private:
     bool coversWindow() const;
     void updateDrawsIntoWindow();
     void watchAncestors();
+    void makeSurface();
 
     QPointer<MpvVideoController> m_controller;
     QMetaObject::Connection m_playingConnection;
     QMetaObject::Connection m_coreConnection;
     QList<QMetaObject::Connection> m_ancestorConnections;
     std::shared_ptr<MpvUpdateSink> m_sink;
+    std::shared_ptr<QOffscreenSurface> m_surface;
     bool m_keepingAwake = false;
     bool m_compatibilityRead = false;
     bool m_claimed = false;

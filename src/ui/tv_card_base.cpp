@@ -102,6 +102,16 @@ void TvCardBase::keyReleaseEvent(QKeyEvent *event)
         emit tap();
 }
 
+// A press whose release went elsewhere (the press opened another screen or a dialog) is forgotten:
+// a later stray release, once the focus is back, must not tap.
+void TvCardBase::focusOutEvent(QFocusEvent *event)
+{
+    QQuickItem::focusOutEvent(event);
+    m_pressed = false;
+    m_longPressFired = false;
+    m_longPressTimer.stop();
+}
+
 void TvCardBase::pointerClick(int button)
 {
     if (button == Qt::RightButton)

@@ -83,6 +83,7 @@ protected:
     void componentComplete() override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     bool isOwnKey(const QKeyEvent &event) const;

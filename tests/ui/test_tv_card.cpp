@@ -127,6 +127,15 @@ private slots:
         QCOMPARE(ui.root->property("taps").toInt(), 0);
         send(ui.window(), QEvent::KeyRelease, Qt::Key_Return);
         QCOMPARE(ui.root->property("taps").toInt(), 1);
+
+        // The press opened something that took the focus and the release went there; the focus
+        // comes back, and a stray release (the one that answered a dialog) arrives: no tap.
+        send(ui.window(), QEvent::KeyPress, Qt::Key_Return);
+        ui.find(QStringLiteral("row"))->forceActiveFocus();
+        send(ui.window(), QEvent::KeyRelease, Qt::Key_Return);
+        ui.find(QStringLiteral("tapOnly"))->forceActiveFocus();
+        send(ui.window(), QEvent::KeyRelease, Qt::Key_Return);
+        QCOMPARE(ui.root->property("taps").toInt(), 1);
     }
 
     // The mouse held on a tile: a long press where there is one, otherwise still a click.

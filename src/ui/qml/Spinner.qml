@@ -22,7 +22,8 @@ Item {
         readonly property int dots: Math.max(2, Math.ceil(radius * Math.PI * 1.5 / Math.max(0.5, spinner.thickness / 2)) + 1)
 
         Repeater {
-            model: ring.radius > 0 ? ring.dots : 0
+            // Made only while shown: every button carries a hidden one.
+            model: spinner.visible && ring.radius > 0 ? ring.dots : 0
             Rectangle {
                 required property int index
                 readonly property real angle: index / (ring.dots - 1) * Math.PI * 1.5
