@@ -44,6 +44,19 @@ void MpvUpdateSink::notifyTargetChanged(bool ready)
 }
 
 namespace {
+// Render thread: tells the worker what to draw and at what size and row order, and takes its newest
+// picture; a video frame never shown before is reported shown.
+MpvRenderWorker::Picture newestPicture(MpvRenderWorker &worker, std::shared_ptr<MpvCore> core,
+                                       const std::shared_ptr<MpvUpdateSink> &sink, QSize pixels, bool flipped)
+{
+    worker.setSource(std::move(core), sink);
+    worker.setTarget(pixels, flipped);
+    const MpvRenderWorker::Picture picture = worker.take();
+    if (picture.newFrame)
+        sink->notifyFrameShown();
+    return picture;
+}
+
 // The item as a part of a screen: the scene shows the worker's newest picture at the item's place.
 class TextureVideoNode final : public QSGSimpleTextureNode
 {
@@ -226,21 +239,12 @@ QSGNode *MpvVideoItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     if (direct) {
         auto *node = oldNode ? static_cast<WindowVideoNode *>(oldNode) : new WindowVideoNode(std::move(worker));
         const QSize pixels = win->size() * win->effectiveDevicePixelRatio();
-        node->worker().setSource(core(), m_sink);
-        node->worker().setTarget(pixels, true);
-        const MpvRenderWorker::Picture picture = node->worker().take();
-        node->sync(size, pixels, picture);
-        if (picture.newFrame)
-            m_sink->notifyFrameShown();
+        node->sync(size, pixels, newestPicture(node->worker(), core(), m_sink, pixels, true));
         return node;
     }
     auto *node = oldNode ? static_cast<TextureVideoNode *>(oldNode) : new TextureVideoNode(win, std::move(worker));
-    node->worker().setSource(core(), m_sink);
-    node->worker().setTarget((size * win->effectiveDevicePixelRatio()).toSize(), false);
-    const MpvRenderWorker::Picture picture = node->worker().take();
-    node->sync(size, picture);
-    if (picture.newFrame)
-        m_sink->notifyFrameShown();
+    const QSize pixels = (size * win->effectiveDevicePixelRatio()).toSize();
+    node->sync(size, newestPicture(node->worker(), core(), m_sink, pixels, false));
     return node;
 }
 
