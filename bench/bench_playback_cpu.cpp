@@ -2,7 +2,6 @@
 // movie player's surface in a 1920x1080 Qt Quick window), against the mpv command line playing the
 // same clip full screen on the same X display, both over the same stretch of steady playback, in one
 // run. Prints CPU seconds per second of each and their ratio.
-#include "mpv_client.h"
 #include "mpv_video_controller.h"
 #include "mpv_video_item.h"
 #include "native_live_player_engine.h"
@@ -27,11 +26,8 @@
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QOpenGLContext>
-#include <QQuickOpenGLUtils>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include <mpv/render_gl.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -145,7 +141,8 @@ struct Figures
     double cpu = 0;   // CPU seconds over the measured stretch
     double wall = 0;  // its seconds
     int windowFrames = -1; // frames the client's window drew
-    int intoWindow = -1;   // the client's video item drew straight into the window (1) or via a texture (0)
+    int intoWindow = -1;   // the client's video item was the whole window (1) or part of the scene (0)
+    qint64 straightFrames = -1; // window frames in which libmpv drew straight into the window
     Progress from, to;
 
     double shownPerSecond() const
@@ -161,7 +158,9 @@ struct Figures
         if (windowFrames >= 0)
             std::printf("; window drew %.1f frames/s", windowFrames / wall);
         if (intoWindow >= 0)
-            std::printf("; picture %s", intoWindow ? "drawn straight into the window" : "drawn through a texture");
+            std::printf("; the picture %s", intoWindow ? "is the whole window" : "is drawn through a texture");
+        if (straightFrames >= 0 && windowFrames >= 0)
+            std::printf(", drawn by libmpv straight into it in %lld of the %d window frames", straightFrames, windowFrames);
         std::printf("\n");
     }
 };
@@ -202,7 +201,8 @@ MpvVideoItem *findVideoItem(QQuickItem *item)
 }
 
 // From the first frame on the screen: a warm-up, then the measured stretch.
-bool steadyPlayback(VodPlayer &player, QQuickWindow &window, const int &frames, Figures &out, QByteArray &why)
+bool steadyPlayback(VodPlayer &player, QQuickWindow &window, const int &frames, const MpvVideoItem *video,
+                    Figures &out, QByteArray &why)
 {
     bool shown = false;
     if (!waitUntil([&] { return player.engine() && player.engine()->state().ready; }, 30000)) {
@@ -219,6 +219,7 @@ bool steadyPlayback(VodPlayer &player, QQuickWindow &window, const int &frames, 
         return player.engine()->backend()->playerProperty(name).toLongLong();
     };
     const int framesBefore = frames;
+    const qint64 straightBefore = video ? qint64(video->framesDrawnStraightIntoWindow()) : 0;
     out.from = Progress::read(property);
     const double before = selfCpuSeconds();
     QElapsedTimer t;
@@ -228,6 +229,8 @@ bool steadyPlayback(VodPlayer &player, QQuickWindow &window, const int &frames, 
     out.wall = double(t.nsecsElapsed()) / 1e9;
     out.to = Progress::read(property);
     out.windowFrames = frames - framesBefore;
+    if (video)
+        out.straightFrames = qint64(video->framesDrawnStraightIntoWindow()) - straightBefore;
     if (!player.engine()->state().ready) {
         why = "playback stopped before the end of the measurement";
         return false;
@@ -263,110 +266,14 @@ bool measureClient(const QString &clip, Figures &out, QByteArray &why)
 
     int frames = 0;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
-    if (!steadyPlayback(player, window, frames, out, why))
+    const MpvVideoItem *video = findVideoItem(root.get());
+    if (!steadyPlayback(player, window, frames, video, out, why))
         return false;
-    if (const MpvVideoItem *video = findVideoItem(root.get()))
+    if (video)
         out.intoWindow = video->drawsIntoWindow() ? 1 : 0;
     window.hide();
     root.reset();
     return true;
-}
-
-// For comparison only, not the application's path: the same player drawn by libmpv straight into the
-// window's own framebuffer under an empty scene, without the intermediate picture the video item
-// renders into and the scene graph then draws.
-struct DirectDraw
-{
-    std::shared_ptr<MpvCore> core;
-    mpv_render_context *context = nullptr;
-    QQuickWindow *window = nullptr;
-    MpvVideoController *controller = nullptr;
-
-    static void *procAddress(void *, const char *name)
-    {
-        QOpenGLContext *gl = QOpenGLContext::currentContext();
-        return gl ? reinterpret_cast<void *>(gl->getProcAddress(QByteArray(name))) : nullptr;
-    }
-    static void onUpdate(void *self)
-    {
-        QMetaObject::invokeMethod(static_cast<DirectDraw *>(self)->window, "update", Qt::QueuedConnection);
-    }
-
-    // Render thread, after the scene graph has cleared the window.
-    void draw()
-    {
-        window->beginExternalCommands();
-        if (!context) {
-            mpv_opengl_init_params glInit{&procAddress, nullptr};
-            mpv_render_param params[] = {
-                {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
-                {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
-                {MPV_RENDER_PARAM_INVALID, nullptr},
-            };
-            if (mpv_render_context_create(&context, core->handle(), params) >= 0) {
-                mpv_render_context_set_update_callback(context, &onUpdate, this);
-                QMetaObject::invokeMethod(controller, "setRenderTarget", Qt::QueuedConnection, Q_ARG(bool, true));
-            } else {
-                context = nullptr;
-            }
-        }
-        if (context) {
-            const bool newFrame = mpv_render_context_update(context) & MPV_RENDER_UPDATE_FRAME;
-            const QSize size = window->size() * window->effectiveDevicePixelRatio();
-            mpv_opengl_fbo target{int(QOpenGLContext::currentContext()->defaultFramebufferObject()), size.width(),
-                                  size.height(), 0};
-            int flipY = 1;
-            mpv_render_param params[] = {
-                {MPV_RENDER_PARAM_OPENGL_FBO, &target},
-                {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-                {MPV_RENDER_PARAM_INVALID, nullptr},
-            };
-            if (mpv_render_context_render(context, params) >= 0 && newFrame)
-                QMetaObject::invokeMethod(controller, "noteFrameShown", Qt::QueuedConnection);
-            QQuickOpenGLUtils::resetOpenGLState();
-        }
-        window->endExternalCommands();
-    }
-    void release()
-    {
-        if (context)
-            mpv_render_context_free(context);
-        context = nullptr;
-    }
-};
-
-bool measureDirect(const QString &clip, Figures &out, QByteArray &why)
-{
-    PlayerRig rig;
-    PlayerContext &context = rig.context;
-
-    VodPlayer player(context);
-    player.open(clip);
-    if (!waitUntil([&] { return player.engine() && player.engine()->desktopVideoController()->core(); }, 30000)) {
-        why = "the player did not start";
-        return false;
-    }
-    MpvVideoController *controller = player.engine()->desktopVideoController();
-    DirectDraw direct;
-    direct.core = controller->core();
-    direct.controller = controller;
-    controller->claimSurface();
-    bool ok = false;
-    {
-        QQuickWindow window;
-        direct.window = &window;
-        window.setColor(Qt::black);
-        window.resize(1920, 1080);
-        QObject::connect(&window, &QQuickWindow::beforeRenderPassRecording, &window, [&] { direct.draw(); }, Qt::DirectConnection);
-        QObject::connect(&window, &QQuickWindow::sceneGraphInvalidated, &window, [&] { direct.release(); }, Qt::DirectConnection);
-        window.showFullScreen();
-        int frames = 0;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
-        ok = steadyPlayback(player, window, frames, out, why);
-    }
-    direct.release();
-    controller->releaseSurface();
-    return ok;
 }
 
 bool measureMpv(const QString &clip, const QString &socketPath, Figures &out, QByteArray &why)
@@ -429,21 +336,15 @@ int main(int argc, char **argv)
     if (!makeClip(clip))
         return fail("ffmpeg could not make the 1080p clip");
 
-    Figures client, direct, cli;
+    Figures client, cli;
     QByteArray why;
     if (!measureClient(clip, client, why))
         return fail(("the client's surface did not play: " + why).constData());
     if (!measureMpv(clip, tmp.filePath(QStringLiteral("mpv.socket")), cli, why))
         return fail(why.constData());
-    // Not part of the budget: what drawing the picture straight into the window would cost.
-    const bool directPlayed = measureDirect(clip, direct, why);
-    if (!directPlayed)
-        std::fprintf(stderr, "bench_playback_cpu: the direct comparison did not play: %s\n", why.constData());
 
     const double c = client.cpu / client.wall, m = cli.cpu / cli.wall;
     client.print("client");
-    if (directPlayed)
-        direct.print("direct");
     cli.print("mpv");
     std::printf("playback cpu: client / mpv = %.2fx (budget %.1fx)\n", m > 0 ? c / m : 0.0, kBudget);
     for (const auto &[name, figures] : {std::pair{"client", &client}, {"mpv", &cli}})
@@ -457,11 +358,5 @@ int main(int argc, char **argv)
     if (client.shownPerSecond() > 0 && cli.shownPerSecond() > 0)
         std::printf("playback cpu: per frame shown: client %.1f ms, mpv %.1f ms, client / mpv = %.2fx (budget %.1fx)\n",
                     cf * 1000, mf * 1000, cf / mf, kBudget);
-    if (directPlayed && direct.shownPerSecond() > 0) {
-        const double df = direct.cpu / (direct.shownPerSecond() * direct.wall);
-        std::printf("playback cpu: without the intermediate picture (direct, not the application's path): "
-                    "%.3f CPU s/s = %.2fx mpv, %.1f ms per frame shown = %.2fx mpv\n",
-                    direct.cpu / direct.wall, m > 0 ? direct.cpu / direct.wall / m : 0.0, df * 1000, df / mf);
-    }
     return 0;
 }

@@ -37,6 +37,7 @@ struct Api
     decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback = nullptr;
     decltype(&::mpv_render_context_update) render_context_update = nullptr;
     decltype(&::mpv_render_context_render) render_context_render = nullptr;
+    decltype(&::mpv_render_context_get_info) render_context_get_info = nullptr;
     decltype(&::mpv_render_context_free) render_context_free = nullptr;
 
     template <typename F>
@@ -87,6 +88,7 @@ struct Api
             && resolve(render_context_set_update_callback, "mpv_render_context_set_update_callback")
             && resolve(render_context_update, "mpv_render_context_update")
             && resolve(render_context_render, "mpv_render_context_render")
+            && resolve(render_context_get_info, "mpv_render_context_get_info")
             && resolve(render_context_free, "mpv_render_context_free");
         if (!all) {
             close();
@@ -198,6 +200,11 @@ uint64_t mpv_render_context_update(mpv_render_context *ctx) { return api().rende
 int mpv_render_context_render(mpv_render_context *ctx, mpv_render_param *params)
 {
     return api().render_context_render(ctx, params);
+}
+
+int mpv_render_context_get_info(mpv_render_context *ctx, mpv_render_param param)
+{
+    return api().render_context_get_info(ctx, param);
 }
 
 void mpv_render_context_free(mpv_render_context *ctx) { api().render_context_free(ctx); }

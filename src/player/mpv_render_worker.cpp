@@ -39,7 +39,7 @@ struct MpvRenderWorker::State
     std::shared_ptr<MpvCore> core;
     std::shared_ptr<MpvUpdateSink> sink;
     QSize size{1, 1};
-    bool flipped = false;
+    bool forWindow = false;
     bool redraw = true;
     bool mpvUpdate = false;
     bool stop = false;
@@ -48,6 +48,23 @@ struct MpvRenderWorker::State
     int ready = -1;
     bool readyNewFrame = false;
     QThread *thread = nullptr;
+
+    // Drawing straight into the window.
+    QSize warmSize;           // a video frame of `core` was drawn at this size
+    bool windowRefused = false; // the platform would not make the context current on the window
+    bool framePending = false; // libmpv has a new frame the window has not asked for yet
+    struct WindowRequest
+    {
+        QSurface *window = nullptr;
+        GLuint fbo = 0;
+        bool asked = false;
+        bool answered = false;
+        bool drawn = false;
+        bool newFrame = false;
+    } request;
+    std::condition_variable answered;
+
+    bool drawsIntoWindow() const { return forWindow && !windowRefused && warmSize.isValid() && warmSize == size; }
 
     static void onMpvUpdate(void *self)
     {
@@ -58,6 +75,8 @@ struct MpvRenderWorker::State
     }
 
     void run(QOpenGLContext *context, QOffscreenSurface *surface);
+    void answerWindow(QOpenGLContext &context, QOffscreenSurface &surface, mpv_render_context *render,
+                      std::unique_lock<std::mutex> &lock);
     void allocate(QOpenGLContext &context, Buffer &buffer, QSize size);
     static void release(QOpenGLContext &context, Buffer &buffer);
 };
@@ -151,6 +170,60 @@ void MpvRenderWorker::State::release(QOpenGLContext &context, Buffer &buffer)
     buffer.size = QSize();
 }
 
+namespace {
+void drawPlayer(mpv_render_context *render, GLuint fbo, QSize size, bool flipped)
+{
+    mpv_opengl_fbo target{int(fbo), size.width(), size.height(), 0};
+    int flip = flipped ? 1 : 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+        {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(render, params);
+}
+
+bool hasVideoFrame(mpv_render_context *render)
+{
+    mpv_render_frame_info info{};
+    mpv_render_param param{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
+    return mpv_render_context_get_info(render, param) >= 0 && (info.flags & MPV_RENDER_FRAME_INFO_PRESENT);
+}
+} // namespace
+
+// Called with the lock held, which it lets go of while drawing. The window's render thread is waiting.
+void MpvRenderWorker::State::answerWindow(QOpenGLContext &context, QOffscreenSurface &surface,
+                                         mpv_render_context *render, std::unique_lock<std::mutex> &lock)
+{
+    const WindowRequest asked = request;
+    const QSize target = size;
+    const bool update = std::exchange(mpvUpdate, false);
+    bool newFrame = std::exchange(framePending, false);
+    lock.unlock();
+    if (update)
+        newFrame = (mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME) || newFrame;
+    // Both contexts draw into the window's one back buffer: the window's commands before the item are
+    // finished, ours are finished before the window goes on.
+    const bool current = context.makeCurrent(asked.window);
+    if (current) {
+        drawPlayer(render, asked.fbo, target, true);
+        context.functions()->glFinish();
+    }
+    context.makeCurrent(&surface);
+    lock.lock();
+    if (!current) {
+        qWarning("video: the picture cannot be drawn straight into the window here; it is copied into it");
+        windowRefused = true;
+        framePending = newFrame;
+        redraw = true;
+    }
+    request.asked = false;
+    request.answered = true;
+    request.drawn = current;
+    request.newFrame = current && newFrame;
+    answered.notify_all();
+}
+
 void MpvRenderWorker::State::run(QOpenGLContext *context, QOffscreenSurface *surface)
 {
     if (!context->makeCurrent(surface)) {
@@ -162,16 +235,25 @@ void MpvRenderWorker::State::run(QOpenGLContext *context, QOffscreenSurface *sur
     std::shared_ptr<MpvCore> drawn; // the core the render context was made for
     for (;;) {
         std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return stop || redraw || mpvUpdate || core != drawn; });
+        wake.wait(lock, [&] { return stop || redraw || mpvUpdate || core != drawn || request.asked; });
         if (stop)
             break;
+        if (request.asked) {
+            if (core == drawn && render.get()) {
+                answerWindow(*context, *surface, render.get(), lock);
+                continue;
+            }
+            request = WindowRequest{};
+            request.answered = true;
+            answered.notify_all();
+        }
         const bool newSource = core != drawn;
         bool wanted = std::exchange(redraw, false) || newSource;
         mpvUpdate = false;
         std::shared_ptr<MpvCore> source = core;
         std::shared_ptr<MpvUpdateSink> listener = sink;
         const QSize targetSize = size;
-        const bool targetFlipped = flipped;
+        const bool targetFlipped = forWindow;
         int target = 0;
         while (target == shown || target == ready)
             ++target;
@@ -190,19 +272,25 @@ void MpvRenderWorker::State::run(QOpenGLContext *context, QOffscreenSurface *sur
             gl->glWaitSync(released, 0, GL_TIMEOUT_IGNORED);
             gl->glDeleteSync(released);
         }
+        {
+            // Drawing into the window: the window asks for the frame when it draws.
+            std::unique_lock windowLock(mutex);
+            if (drawsIntoWindow() && drawn == core && render.get()) {
+                framePending = framePending || newFrame;
+                windowLock.unlock();
+                if (newFrame && listener)
+                    listener->notify();
+                continue;
+            }
+        }
         if (!wanted)
             continue;
         if (!buffer.fbo || buffer.size != targetSize)
             allocate(*context, buffer, targetSize);
+        bool videoFrame = false;
         if (render.get()) {
-            mpv_opengl_fbo fbo{int(buffer.fbo), targetSize.width(), targetSize.height(), 0};
-            int flip = targetFlipped ? 1 : 0;
-            mpv_render_param params[] = {
-                {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-                {MPV_RENDER_PARAM_FLIP_Y, &flip},
-                {MPV_RENDER_PARAM_INVALID, nullptr},
-            };
-            mpv_render_context_render(render.get(), params);
+            videoFrame = hasVideoFrame(render.get());
+            drawPlayer(render.get(), buffer.fbo, targetSize, targetFlipped);
         } else {
             gl->glBindFramebuffer(GL_FRAMEBUFFER, buffer.fbo);
             gl->glViewport(0, 0, targetSize.width(), targetSize.height());
@@ -214,6 +302,8 @@ void MpvRenderWorker::State::run(QOpenGLContext *context, QOffscreenSurface *sur
         gl->glFinish();
 
         lock.lock();
+        if (videoFrame && core == drawn)
+            warmSize = targetSize;
         buffer.flipped = targetFlipped;
         ready = target;
         readyNewFrame = readyNewFrame || newFrame;
@@ -282,21 +372,25 @@ void MpvRenderWorker::setSource(std::shared_ptr<MpvCore> core, std::shared_ptr<M
     std::lock_guard lock(state.mutex);
     if (core == state.core && sink == state.sink)
         return;
+    if (core != state.core) {
+        state.warmSize = QSize();
+        state.framePending = false;
+    }
     state.core = std::move(core);
     state.sink = std::move(sink);
     state.redraw = true;
     state.wake.notify_one();
 }
 
-void MpvRenderWorker::setTarget(QSize pixels, bool flipped)
+void MpvRenderWorker::setTarget(QSize pixels, bool forWindow)
 {
     State &state = *m_state;
     pixels = pixels.expandedTo(QSize(1, 1));
     std::lock_guard lock(state.mutex);
-    if (pixels == state.size && flipped == state.flipped)
+    if (pixels == state.size && forWindow == state.forWindow)
         return;
     state.size = pixels;
-    state.flipped = flipped;
+    state.forWindow = forWindow;
     state.redraw = true;
     state.wake.notify_one();
 }
@@ -327,4 +421,27 @@ MpvRenderWorker::Picture MpvRenderWorker::take()
         picture.flipped = buffer.flipped;
     }
     return picture;
+}
+
+bool MpvRenderWorker::drawIntoWindow(QSurface *window, GLuint fbo, bool *newFrame)
+{
+    State &state = *m_state;
+    *newFrame = false;
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.thread || !state.drawsIntoWindow())
+            return false;
+    }
+    // Only this thread changes what drawsIntoWindow() depends on, save the worker's refusal, which it
+    // reports as an answer.
+    QOpenGLContext::currentContext()->functions()->glFinish();
+    std::unique_lock lock(state.mutex);
+    state.request.window = window;
+    state.request.fbo = fbo;
+    state.request.asked = true;
+    state.request.answered = false;
+    state.wake.notify_one();
+    state.answered.wait(lock, [&] { return state.request.answered; });
+    *newFrame = state.request.newFrame;
+    return state.request.drawn;
 }

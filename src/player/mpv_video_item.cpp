@@ -44,13 +44,13 @@ void MpvUpdateSink::notifyTargetChanged(bool ready)
 }
 
 namespace {
-// Render thread: tells the worker what to draw and at what size and row order, and takes its newest
+// Render thread: tells the worker what to draw, at what size and for what, and takes its newest
 // picture; a video frame never shown before is reported shown.
 MpvRenderWorker::Picture newestPicture(MpvRenderWorker &worker, std::shared_ptr<MpvCore> core,
-                                       const std::shared_ptr<MpvUpdateSink> &sink, QSize pixels, bool flipped)
+                                       const std::shared_ptr<MpvUpdateSink> &sink, QSize pixels, bool forWindow)
 {
     worker.setSource(std::move(core), sink);
-    worker.setTarget(pixels, flipped);
+    worker.setTarget(pixels, forWindow);
     const MpvRenderWorker::Picture picture = worker.take();
     if (picture.newFrame)
         sink->notifyFrameShown();
@@ -115,24 +115,30 @@ private:
     std::unique_ptr<QSGTexture> m_black;
 };
 
-// The item as the whole window: the worker's picture is copied into the window's framebuffer at the
-// item's turn in the scene's render pass, so whatever is stacked above the item is drawn over it
-// afterwards. A copy costs a software renderer much less than drawing the texture through the scene.
-// No depth-aware flag: the scene then draws in plain back-to-front order.
+// The item as the whole window: at the item's turn in the scene's render pass the worker draws the
+// player straight into the window's framebuffer, or, until it can, its newest picture is copied there;
+// whatever is stacked above the item is drawn over it afterwards. A copy costs a software renderer much
+// less than drawing the texture through the scene. No depth-aware flag: the scene then draws in plain
+// back-to-front order.
 class WindowVideoNode final : public QSGRenderNode
 {
 public:
-    explicit WindowVideoNode(std::unique_ptr<MpvRenderWorker> worker) : m_worker(std::move(worker)) {}
+    WindowVideoNode(QQuickWindow *window, std::unique_ptr<MpvRenderWorker> worker)
+        : m_window(window), m_worker(std::move(worker))
+    {
+    }
     ~WindowVideoNode() override { releaseResources(); }
 
     MpvRenderWorker &worker() { return *m_worker; }
     std::unique_ptr<MpvRenderWorker> takeWorker() { return std::move(m_worker); }
 
-    void sync(const QSizeF &itemSize, QSize windowPixels, const MpvRenderWorker::Picture &picture)
+    void sync(const QSizeF &itemSize, QSize windowPixels, const MpvRenderWorker::Picture &picture,
+              std::shared_ptr<MpvUpdateSink> sink)
     {
         m_rect = QRectF(QPointF(0, 0), itemSize);
         m_target = windowPixels;
         m_picture = picture;
+        m_sink = std::move(sink);
     }
 
     StateFlags changedStates() const override
@@ -161,6 +167,15 @@ public:
         gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         if (GLuint(bound) != context->defaultFramebufferObject())
             return;
+        bool newFrame = false;
+        if (m_worker->drawIntoWindow(m_window, GLuint(bound), &newFrame)) {
+            if (m_sink) {
+                ++m_sink->drawnIntoWindow;
+                if (newFrame)
+                    m_sink->notifyFrameShown();
+            }
+            return;
+        }
         // The scene leaves blending, scissor and its buffers set; a copy heeds the scissor.
         QQuickOpenGLUtils::resetOpenGLState();
         if (m_picture.index < 0) {
@@ -185,7 +200,9 @@ public:
     }
 
 private:
+    QQuickWindow *m_window;
     std::unique_ptr<MpvRenderWorker> m_worker;
+    std::shared_ptr<MpvUpdateSink> m_sink;
     MpvRenderWorker::Picture m_picture;
     QRectF m_rect;
     QSize m_target;
@@ -237,9 +254,9 @@ QSGNode *MpvVideoItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         worker = std::make_unique<MpvRenderWorker>(m_surface);
     const QSizeF size(width(), height());
     if (direct) {
-        auto *node = oldNode ? static_cast<WindowVideoNode *>(oldNode) : new WindowVideoNode(std::move(worker));
+        auto *node = oldNode ? static_cast<WindowVideoNode *>(oldNode) : new WindowVideoNode(win, std::move(worker));
         const QSize pixels = win->size() * win->effectiveDevicePixelRatio();
-        node->sync(size, pixels, newestPicture(node->worker(), core(), m_sink, pixels, true));
+        node->sync(size, pixels, newestPicture(node->worker(), core(), m_sink, pixels, true), m_sink);
         return node;
     }
     auto *node = oldNode ? static_cast<TextureVideoNode *>(oldNode) : new TextureVideoNode(win, std::move(worker));

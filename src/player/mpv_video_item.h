@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -22,12 +23,14 @@ struct MpvUpdateSink
     void notify();
     void notifyTargetChanged(bool ready);
     void notifyFrameShown();
+    // Window frames in which libmpv drew straight into the window, rather than its picture being copied.
+    std::atomic<quint64> drawnIntoWindow{0};
 };
 
 // Shows a backend's libmpv player in the Qt Quick scene. libmpv draws on a thread of its own
-// (MpvRenderWorker), letterboxed on black, into textures the scene shows: at the item's place as part of
-// a screen, or, while the item is the whole window (full screen), copied into the window's framebuffer
-// at the item's turn, so everything stacked above it still draws over it. While the player plays and the
+// (MpvRenderWorker), letterboxed on black, into textures the scene shows at the item's place as part of
+// a screen; while the item is the whole window (full screen), into the window's framebuffer at the item's
+// turn (or its picture is copied there until it can), so everything stacked above it still draws over it. While the player plays and the
 // item is visible, the display is kept awake; when the application is hidden or suspended, playback
 // pauses.
 class MpvVideoItem : public QQuickItem
@@ -47,6 +50,8 @@ public:
     bool keepingAwake() const { return m_keepingAwake; }
     // The item covers the whole window, opaque and unclipped: libmpv draws straight into the window.
     bool drawsIntoWindow() const { return m_drawsIntoWindow; }
+    // Window frames so far in which libmpv drew straight into the window.
+    quint64 framesDrawnStraightIntoWindow() const { return m_sink->drawnIntoWindow.load(); }
 
     // For the renderer (render thread, during synchronize).
     std::shared_ptr<MpvCore> core() const;

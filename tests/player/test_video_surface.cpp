@@ -210,6 +210,16 @@ private slots:
                                  15000);
         checkControl(image);
         QVERIFY(controller->hasRenderTarget());
+        // Once a frame has been drawn at the window's size, libmpv draws straight into the window, and
+        // still under the control.
+        const auto drawnStraight = [&] {
+            const quint64 before = item->framesDrawnStraightIntoWindow();
+            image = grabAndSave(QStringLiteral("video_full_screen_straight.png"));
+            return item->framesDrawnStraightIntoWindow() > before;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(drawnStraight(), 10000);
+        QVERIFY(litShare(image, QRect(0, 0, 640, 300)) > 0.6);
+        checkControl(image);
 
         root->setProperty("whole", false);
         QVERIFY(!item->drawsIntoWindow());
@@ -227,6 +237,9 @@ private slots:
         QVERIFY2(litShare(image, QRect(0, 0, 640, 300)) > 0.6, "no picture in the first frame after the change");
         checkControl(image);
         QVERIFY(controller->hasRenderTarget());
+        QTRY_VERIFY_WITH_TIMEOUT(drawnStraight(), 10000);
+        QVERIFY(litShare(image, QRect(0, 0, 640, 300)) > 0.6);
+        checkControl(image);
 
         // A fade over the picture (a screen's cross-fade) needs the scene to blend it: the texture.
         root->setOpacity(0.5);
