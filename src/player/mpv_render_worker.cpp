@@ -50,7 +50,9 @@ struct MpvRenderWorker::State
     QThread *thread = nullptr;
 
     // Drawing straight into the window.
-    QSize warmSize;           // a video frame of `core` was drawn at this size
+    // A video frame of `core` was drawn for the window since the window became the target: libmpv's
+    // shaders for it are ready, and drawing straight into the window no longer holds the window long.
+    bool warm = false;
     bool windowRefused = false; // the platform would not make the context current on the window
     bool framePending = false; // libmpv has a new frame the window has not asked for yet
     struct WindowRequest
@@ -64,7 +66,7 @@ struct MpvRenderWorker::State
     } request;
     std::condition_variable answered;
 
-    bool drawsIntoWindow() const { return forWindow && !windowRefused && warmSize.isValid() && warmSize == size; }
+    bool drawsIntoWindow() const { return forWindow && !windowRefused && warm; }
 
     static void onMpvUpdate(void *self)
     {
@@ -302,8 +304,8 @@ void MpvRenderWorker::State::run(QOpenGLContext *context, QOffscreenSurface *sur
         gl->glFinish();
 
         lock.lock();
-        if (videoFrame && core == drawn)
-            warmSize = targetSize;
+        if (videoFrame && core == drawn && targetFlipped && forWindow)
+            warm = true;
         buffer.flipped = targetFlipped;
         ready = target;
         readyNewFrame = readyNewFrame || newFrame;
@@ -373,7 +375,7 @@ void MpvRenderWorker::setSource(std::shared_ptr<MpvCore> core, std::shared_ptr<M
     if (core == state.core && sink == state.sink)
         return;
     if (core != state.core) {
-        state.warmSize = QSize();
+        state.warm = false;
         state.framePending = false;
     }
     state.core = std::move(core);
@@ -389,6 +391,10 @@ void MpvRenderWorker::setTarget(QSize pixels, bool forWindow)
     std::lock_guard lock(state.mutex);
     if (pixels == state.size && forWindow == state.forWindow)
         return;
+    if (forWindow != state.forWindow) {
+        state.warm = false;
+        state.framePending = false;
+    }
     state.size = pixels;
     state.forWindow = forWindow;
     state.redraw = true;

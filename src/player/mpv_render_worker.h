@@ -16,7 +16,7 @@ struct MpvUpdateSink;
 // the window goes on drawing. Three textures take turns: the one the window shows, the newest one drawn
 // and not yet shown, and the one being drawn.
 // A player that is the whole window is drawn straight into the window's back buffer once a video frame
-// has been drawn at the window's size (the shaders are ready then): copying a whole-window texture
+// has been drawn for the window here (libmpv's shaders are ready then): copying a whole-window texture
 // costs a software driver as much as a good part of libmpv's own work.
 class MpvRenderWorker
 {
@@ -49,7 +49,7 @@ public:
     Picture take();
     // Render thread, with the window's context current and its framebuffer `fbo` bound, at the item's
     // turn in the render pass: draws the player's newest picture into it and waits for it. False where
-    // the worker cannot yet (no video frame drawn at this size) or the platform does not let two
+    // the worker cannot yet (no video frame drawn for the window so far) or the platform does not let two
     // contexts draw into one window; the caller shows the newest picture from take() instead.
     // `newFrame`: a frame of the video never shown before was drawn.
     bool drawIntoWindow(QSurface *window, GLuint fbo, bool *newFrame);

@@ -246,6 +246,13 @@ private slots:
         QVERIFY(!item->drawsIntoWindow());
         root->setOpacity(1.0);
         QVERIFY(item->drawsIntoWindow());
+
+        // A larger window: still drawn straight, over all of it.
+        window->resize(800, 450);
+        root->setSize(QSizeF(800, 450));
+        QTRY_VERIFY_WITH_TIMEOUT(drawnStraight() && image.size() == QSize(800, 450), 10000);
+        QVERIFY2(litShare(image, QRect(660, 0, 140, 300)) > 0.6, "the picture kept the window's old size");
+        checkControl(image);
     }
 };
 
