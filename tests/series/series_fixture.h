@@ -150,8 +150,8 @@ struct Fixture
     QList<qint64> shownIds() const
     {
         QList<qint64> ids;
-        for (const SeriesStream &s : browser().shown())
-            ids << s.series_id;
+        for (int row = 0; row < browser().shownCount(); ++row)
+            ids << browser().shownAt(row).series_id;
         return ids;
     }
     SeriesStream seriesById(qint64 id) const

@@ -288,7 +288,7 @@ private slots:
         QTRY_VERIFY(focusedTileShown(w, chosen));
         press(w, Qt::Key_Return);
         QTRY_VERIFY(section->panel()->isOpen());
-        QCOMPARE(section->panel()->seriesName(), section->browser()->shown().at(chosen.mid(12).toInt()).name);
+        QCOMPARE(section->panel()->seriesName(), section->browser()->shownAt(chosen.mid(12).toInt()).name);
     }
 
     // The panel's episode rows and season tabs with keys: each Down moves one row from the focused
@@ -307,8 +307,8 @@ private slots:
         QTRY_VERIFY(settled(ui));
         QTRY_VERIFY(findItem(w->contentItem(), QStringLiteral("series_tile_1")));
         int mixed = -1;
-        for (int i = 0; i < section->browser()->shown().size(); ++i)
-            if (section->browser()->shown().at(i).series_id == 12)
+        for (int i = 0; i < section->browser()->shownCount(); ++i)
+            if (section->browser()->shownAt(i).series_id == 12)
                 mixed = i;
         QVERIFY(mixed >= 0);
         const QString tile = QStringLiteral("series_tile_%1").arg(mixed);

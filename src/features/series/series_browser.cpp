@@ -47,7 +47,7 @@ QCoro::Task<> SeriesBrowser::_loadAll()
             m_categories << c;
     m_all = series;
     indexCatalogue();
-    m_shown = series;
+    m_shown = m_byRecent;
     m_new = fresh;
     m_loading = false;
     emit loadingChanged();
@@ -78,7 +78,8 @@ void SeriesBrowser::filterRows()
         m_names.mark(needle.toUtf8(), hits);
     }
 
-    QList<SeriesStream> out;
+    std::vector<int> out;
+    out.reserve(m_all.size());
     // The catalogue in the chosen order already: the pass keeps the rows it meets, and sorts nothing.
     for (const int i : m_sort == QLatin1String("name") ? m_byName : m_byRecent) {
         const SeriesStream &s = m_all.at(i);
@@ -93,10 +94,10 @@ void SeriesBrowser::filterRows()
         }
         if (!hits.empty() && !hits[size_t(i)])
             continue;
-        out << s;
+        out.push_back(i);
     }
-    m_shown = out;
-    m_gridModel->reset(m_shown);
+    m_shown = std::move(out);
+    m_gridModel->reset(&m_all, m_shown);
 }
 
 void SeriesBrowser::indexCatalogue()
@@ -258,12 +259,12 @@ void SeriesBrowser::entryActivated(int entry)
 
 void SeriesBrowser::followClicked(int row)
 {
-    if (row >= 0 && row < m_shown.size())
-        _toggleFollowing(m_shown.at(row).series_id);
+    if (row >= 0 && size_t(row) < m_shown.size())
+        _toggleFollowing(shownAt(row).series_id);
 }
 
 void SeriesBrowser::tileActivated(int row)
 {
-    if (row >= 0 && row < m_shown.size())
-        emit seriesChosen(m_shown.at(row));
+    if (row >= 0 && size_t(row) < m_shown.size())
+        emit seriesChosen(shownAt(row));
 }

@@ -68,7 +68,7 @@ public:
     bool followingSelected() const;
 
     const QList<SeriesStream> &allSeries() const { return m_all; }
-    const QList<SeriesStream> &shown() const { return m_shown; }
+    const SeriesStream &shownAt(int row) const { return m_all.at(m_shown[size_t(row)]); }
     const QList<SeriesCategory> &categoryList() const { return m_categories; }
     const QList<qint64> &followedIds() const { return m_following; }
     const QMap<qint64, bool> &newEpisodes() const { return m_new; }
@@ -108,7 +108,8 @@ private:
     SubstringIndex m_names;
     QHash<QString, int> m_perCategory;
     std::vector<int> m_byRecent, m_byName;
-    QList<SeriesStream> m_shown;
+    // Positions in m_all, in the grid's order.
+    std::vector<int> m_shown;
     QList<SeriesCategory> m_categories;
     std::optional<SeriesCategory> m_selected;
     QString m_query;

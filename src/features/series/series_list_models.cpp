@@ -4,10 +4,11 @@
 
 #include "data/watch_history_service.h"
 
-void SeriesGridModel::reset(QList<SeriesStream> shown)
+void SeriesGridModel::reset(const QList<SeriesStream> *catalogue, std::vector<int> shown)
 {
-    m_series = std::move(shown);
-    const int rows = int(m_series.size());
+    m_catalogue = catalogue;
+    m_shown = std::move(shown);
+    const int rows = int(m_shown.size());
     if (rows < m_rows) {
         beginRemoveRows({}, rows, m_rows - 1);
         m_rows = rows;
@@ -36,9 +37,12 @@ int SeriesGridModel::rowCount(const QModelIndex &parent) const
 
 QVariant SeriesGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows || index.row() >= m_series.size())
+    if (!index.isValid() || !m_catalogue || index.row() >= m_rows || size_t(index.row()) >= m_shown.size())
         return {};
-    const SeriesStream &s = m_series.at(index.row());
+    const int at = m_shown[size_t(index.row())];
+    if (at < 0 || at >= m_catalogue->size())
+        return {};
+    const SeriesStream &s = m_catalogue->at(at);
     switch (role) {
     case NameRole: return s.name;
     case CoverRole: return s.cover;

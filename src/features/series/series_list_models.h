@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
-// The series grid: one row per shown series, over the browser's shown list.
+#include <vector>
+
+// The series grid: one row per shown series, over the browser's catalogue.
 class SeriesGridModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -19,19 +21,20 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // The rows both lists have change in place and only the difference in length is inserted or
-    // removed, so the grid keeps the delegates it has instead of building them all again.
-    void reset(QList<SeriesStream> shown);
+    // `shown`: positions in `catalogue`, which the caller keeps alive and changes only before the
+    // next reset. The rows both lists have change in place and only the difference in length is
+    // inserted or removed, so the grid keeps the delegates it has instead of building them all again.
+    void reset(const QList<SeriesStream> *catalogue, std::vector<int> shown);
     // Bookmarks and badges change without changing the rows.
     void setMarks(QSet<qint64> followed, QMap<qint64, bool> newEpisodes);
-    const QList<SeriesStream> &series() const { return m_series; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    QList<SeriesStream> m_series;
+    const QList<SeriesStream> *m_catalogue = nullptr;
+    std::vector<int> m_shown;
     // The rows the views were told of; the list may already be longer or shorter.
     int m_rows = 0;
     QSet<qint64> m_followed;
