@@ -438,8 +438,8 @@ bool MpvRenderWorker::drawIntoWindow(QSurface *window, GLuint fbo, bool *newFram
         if (!state.thread || !state.drawsIntoWindow())
             return false;
     }
-    // Only this thread changes what drawsIntoWindow() depends on, save the worker's refusal, which it
-    // reports as an answer.
+    // What drawsIntoWindow() depends on turns false only on this thread, or by the worker's refusal,
+    // which it reports as its answer.
     QOpenGLContext::currentContext()->functions()->glFinish();
     std::unique_lock lock(state.mutex);
     state.request.window = window;
