@@ -67,6 +67,19 @@ struct MpvRenderWorker::State
     std::condition_variable answered;
 
     bool drawsIntoWindow() const { return forWindow && !windowRefused && warm; }
+    // Under the lock. Another player or another kind of target: its first video frame is drawn aside
+    // again before the window asks for any.
+    void warmUpAgain()
+    {
+        warm = false;
+        framePending = false;
+    }
+    // Under the lock.
+    void askRedraw()
+    {
+        redraw = true;
+        wake.notify_one();
+    }
 
     static void onMpvUpdate(void *self)
     {
@@ -374,14 +387,11 @@ void MpvRenderWorker::setSource(std::shared_ptr<MpvCore> core, std::shared_ptr<M
     std::lock_guard lock(state.mutex);
     if (core == state.core && sink == state.sink)
         return;
-    if (core != state.core) {
-        state.warm = false;
-        state.framePending = false;
-    }
+    if (core != state.core)
+        state.warmUpAgain();
     state.core = std::move(core);
     state.sink = std::move(sink);
-    state.redraw = true;
-    state.wake.notify_one();
+    state.askRedraw();
 }
 
 void MpvRenderWorker::setTarget(QSize pixels, bool forWindow)
@@ -391,14 +401,11 @@ void MpvRenderWorker::setTarget(QSize pixels, bool forWindow)
     std::lock_guard lock(state.mutex);
     if (pixels == state.size && forWindow == state.forWindow)
         return;
-    if (forWindow != state.forWindow) {
-        state.warm = false;
-        state.framePending = false;
-    }
+    if (forWindow != state.forWindow)
+        state.warmUpAgain();
     state.size = pixels;
     state.forWindow = forWindow;
-    state.redraw = true;
-    state.wake.notify_one();
+    state.askRedraw();
 }
 
 MpvRenderWorker::Picture MpvRenderWorker::take()

@@ -28,11 +28,11 @@ struct MpvUpdateSink
 };
 
 // Shows a backend's libmpv player in the Qt Quick scene. libmpv draws on a thread of its own
-// (MpvRenderWorker), letterboxed on black, into textures the scene shows at the item's place as part of
-// a screen; while the item is the whole window (full screen), into the window's framebuffer at the item's
-// turn (or its picture is copied there until it can), so everything stacked above it still draws over it. While the player plays and the
-// item is visible, the display is kept awake; when the application is hidden or suspended, playback
-// pauses.
+// (MpvRenderWorker), letterboxed on black: into textures the scene shows at the item's place as part
+// of a screen; while the item is the whole window (full screen), into the window's framebuffer at the
+// item's turn (its picture is copied there until it can), so everything stacked above it still draws
+// over it. While the player plays and the item is visible, the display is kept awake; when the
+// application is hidden or suspended, playback pauses.
 class MpvVideoItem : public QQuickItem
 {
     Q_OBJECT
